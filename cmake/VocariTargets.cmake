@@ -1,6 +1,10 @@
 # Warning flags applied to every target of ours (not to third-party code).
 function(vocari_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  # GCC 12 reports false "may be used uninitialized" inside libstdc++'s std::string at -O2.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
   if(VOCARI_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,0 +1,77 @@
+#include "app/form1.h"
+
+#include "app/folders.h"
+
+namespace vocari {
+
+namespace {
+Folders folders_for(const StartOptions& o) { return resolve_folders(o.install_folder, o.getenv); }
+}  // namespace
+
+Form1::Form1(Platform& p, EventLoop& l, StartOptions options)
+    : platform(p),
+      loop(l),
+      InstallFolder(folders_for(options).install),
+      TempFolder(folders_for(options).temp),
+      errors(InstallFolder / "Vocari_Error.log"),
+      boxes(loop),
+      deffile(InstallFolder, boxes, p.fonts),
+      display_modes(p.screen),
+      status(*this) {
+  status.attach();
+  AutoCloseTimer.on_tick([this] { AutoCloseWarningBox(); });
+  Picture1 = {0, 0, 800, 600};
+}
+
+Form1::~Form1() = default;
+
+void Form1::ArmAutoClose(int ms) {
+  AutoCloseTimer.set_Enabled(false);
+  AutoCloseTimer.set_Interval(ms);
+  AutoCloseTimer.set_Enabled(true);
+}
+
+void Form1::AutoCloseWarningBox() {
+  AutoCloseTimer.set_Enabled(false);
+  boxes.answer_if_titled(kWarningTitle);
+}
+
+void Form1::on_input(const InputEvent& e) {
+  switch (e.type) {
+    case InputEvent::Type::Key:
+      if (boxes.is_open())
+        boxes.on_key(e.vk);
+      else
+        HotKeyEvent(e.vk, e.modifiers);
+      break;
+    case InputEvent::Type::Click:
+      if (boxes.is_open()) boxes.on_click(e.x, e.y);
+      break;
+    case InputEvent::Type::Quit:
+      bye();
+    default:
+      break;
+  }
+}
+
+void Form1::HotKeyEvent(int vk, int modifiers) {
+  if (!KeyReady || !hotkey_handler) {
+    ++dropped_keys;
+    return;
+  }
+  hotkey_handler(vk, modifiers);
+}
+
+DrawList Form1::compose_frame() {
+  DrawList frame;
+  frame.logical_width = settings.sWidth > 0 ? settings.sWidth : 800;
+  frame.logical_height = settings.sHigh > 0 ? settings.sHigh : 600;
+  frame.background = 0;
+  frame.video = Picture1;
+  for (const osd::Caption* c : all_captions())
+    if (c->Visible()) frame.captions.push_back(c->draw());
+  boxes.draw(frame);
+  return frame;
+}
+
+}  // namespace vocari

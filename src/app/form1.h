@@ -1,0 +1,105 @@
+#pragma once
+// The main window: home of the shared state, the caption controls and the timers, and the
+// owner of one object per subsystem. It composes; the subsystems hold their own state and
+// operations. Construction order is dependency order; destruction is the reverse.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/error_log.h"
+#include "app/message_box.h"
+#include "app/shared_state.h"
+#include "display/display_mode.h"
+#include "osd/controls.h"
+#include "osd/status_line.h"
+#include "platform/platform.h"
+#include "runtime/event_loop.h"
+#include "runtime/timer.h"
+#include "settings/definition_file.h"
+#include "settings/settings.h"
+
+namespace vocari {
+
+struct StartOptions {
+  // Install folder from the command line; empty: $VOCARI_HOME, else /opt/vocari.
+  std::filesystem::path install_folder;
+  // Environment lookup (tests pass their own).
+  std::function<const char*(const char*)> getenv;
+};
+
+class Form1 : public SharedState, public osd::FormControls {
+ public:
+  Form1(Platform& platform, EventLoop& loop, StartOptions options);
+  ~Form1();
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  Platform& platform;
+  EventLoop& loop;
+
+  // Folders.
+  std::filesystem::path InstallFolder;
+  std::filesystem::path TempFolder;
+  std::filesystem::path StartupFolder;
+
+  // Timers (intervals in milliseconds).
+  Timer Timer1keycode{loop, "Timer1keycode", 100, false};
+  Timer Timer1{loop, "Timer1", 100, false};
+  Timer TmrTitle{loop, "TmrTitle", 1000, false};
+  Timer Timer2keycode{loop, "Timer2keycode", 2000, true};
+  Timer TmrLabelSong{loop, "TmrLabelSong", 100, false};
+  Timer TmrFlashWord{loop, "TmrFlashWord", 100, false};
+  Timer Timer3{loop, "Timer3", 7000, false};
+  Timer Timer2{loop, "Timer2", 1000, false};
+  Timer TmrMic{loop, "TmrMic", 1, false};
+  // The window timer 20480 that answers a warning box titled kWarningTitle.
+  Timer AutoCloseTimer{loop, "20480", 8000, false};
+
+  static constexpr const char* kWarningTitle = "注意!!缺少驅動或檔案";
+
+  // Subsystems.
+  ErrorLog errors;
+  MessageBoxHost boxes;
+  settings::Settings settings;
+  settings::DefinitionFile deffile;
+  display::DisplayModes display_modes;
+  osd::StatusLine status;
+
+  // Picture1: the video area, logical pixels.
+  Rect Picture1;
+
+  // Start-up (the window's load handler).
+  void Form_Load();
+  // The exit procedure; ends the process.
+  [[noreturn]] void bye();
+
+  // Shared helpers.
+  void WaitSeconds(double seconds) { loop.WaitSeconds(seconds); }
+  void DoEvents() { loop.DoEvents(); }
+  void ShowMessage(const std::string& text) { status.ShowMessage(text); }
+  void LogError(std::string_view procedure) { errors.LogError(procedure); }
+  // Arms the warning-box auto-close timer 20480.
+  void ArmAutoClose(int ms);
+  void AutoCloseWarningBox();
+  bool ShowDesktopWindow(int show_command) { return platform.shell.ShowDesktopWindow(show_command); }
+
+  // Input from the window or a script. Keys go to an open box, else to the hotkey layer.
+  void on_input(const InputEvent& event);
+  // A key as a global hotkey: dropped while KeyReady is off.
+  void HotKeyEvent(int vk, int modifiers);
+  // Set by the input layer: maps a hotkey to its action. Keys with no layer are dropped.
+  std::function<void(int vk, int modifiers)> hotkey_handler;
+  int dropped_keys = 0;
+
+  // The frame as the user sees it now.
+  DrawList compose_frame();
+
+  bool loaded() const { return loaded_; }
+
+ private:
+  bool loaded_ = false;
+  bool exiting_ = false;
+};
+
+}  // namespace vocari

@@ -1,0 +1,61 @@
+#include "app/frame_presenter.h"
+
+#include <functional>
+
+#include "app/form1.h"
+
+namespace vocari {
+namespace {
+constexpr Micros kFrameInterval{16'667};
+
+void mix(std::uint64_t& h, std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2); }
+}  // namespace
+
+FramePresenter::FramePresenter(Form1& form) : form_(form) {}
+
+std::uint64_t FramePresenter::signature() {
+  std::uint64_t h = 0;
+  for (const osd::Caption* c : form_.all_captions()) {
+    mix(h, c->Visible());
+    if (!c->Visible()) continue;
+    mix(h, c->draw().revision);
+    mix(h, static_cast<std::uint64_t>(c->Left()) << 32 | static_cast<std::uint32_t>(c->Top()));
+  }
+  mix(h, std::hash<std::string>{}(form_.boxes.open_title() + form_.boxes.open_text()));
+  mix(h, static_cast<std::uint64_t>(form_.Picture1.w) << 32 | static_cast<std::uint32_t>(form_.Picture1.h));
+  mix(h, static_cast<std::uint64_t>(form_.settings.sWidth) << 16 | static_cast<std::uint16_t>(form_.settings.sHigh));
+  return h;
+}
+
+bool FramePresenter::pump() {
+  const std::uint64_t sig = signature();
+  if (sig != last_signature_) pending_ = true;
+  if (!pending_) return false;
+  const Micros now = form_.loop.now();
+  if (now - last_present_ < kFrameInterval) return false;  // next_deadline() brings us back
+  form_.platform.screen.present(form_.compose_frame());
+  last_signature_ = sig;
+  last_present_ = now;
+  pending_ = false;
+  ++frames_;
+  return true;
+}
+
+Micros FramePresenter::next_deadline() const {
+  // Timers run after the sources in a pump, so a change they made is noticed here, before
+  // the loop goes to sleep.
+  auto* self = const_cast<FramePresenter*>(this);
+  if (!pending_ && self->signature() != last_signature_) self->pending_ = true;
+  return pending_ ? last_present_ + kFrameInterval : Micros::max();
+}
+
+bool FramePresenter::screenshot(const std::filesystem::path& png) {
+  form_.platform.screen.present(form_.compose_frame());
+  last_signature_ = signature();
+  last_present_ = form_.loop.now();
+  pending_ = false;
+  ++frames_;
+  return form_.platform.screen.screenshot(png);
+}
+
+}  // namespace vocari

@@ -1,0 +1,76 @@
+// The composition root: builds the Linux platform, the main window and its subsystems, then
+// runs the loop until the program exits through its exit procedure.
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/folders.h"
+#include "app/form1.h"
+#include "app/frame_presenter.h"
+#include "app/screen_input.h"
+#include "app/script.h"
+#include "platform/linux/linux_shell.h"
+#include "platform/linux/steady_clock.h"
+#include "platform/sdl/font_installer.h"
+#include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_screen.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Vocari karaoke jukebox"};
+  std::string install_folder, script;
+  bool headless = false;
+  cli.add_option("--install-folder", install_folder, "Install folder (default: $VOCARI_HOME, else /opt/vocari)");
+  cli.add_flag("--headless", headless, "Run without a display or sound device (offscreen drawing)");
+  cli.add_option("--script", script, "Commands to run, one a line (FILE, or - for standard input)");
+  CLI11_PARSE(cli, argc, argv);
+
+  std::string script_text;
+  if (!script.empty() && script != "-") {
+    std::ifstream in(script, std::ios::binary);
+    if (!in) {
+      std::cerr << "vocari: cannot read the script " << script << "\n";
+      return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    script_text = text.str();
+  }
+
+  using namespace vocari;
+  const Folders folders = resolve_folders(install_folder, nullptr);
+
+  sdl::SdlScreen screen(headless);
+  // Headless runs have no window input to wait on: a plain monotonic clock lets them sleep.
+  std::unique_ptr<Clock> clock;
+  if (headless)
+    clock = std::make_unique<linux_backend::SteadyClock>();
+  else
+    clock = std::make_unique<sdl::SdlClock>();
+  linux_backend::LinuxShell shell(headless);
+  linux_backend::FlockInstanceLock lock(folders.lock);
+  sdl::SdlFontInstaller fonts;
+  screen.fonts().set_lookup([&fonts](const std::string& family) { return fonts.file_for_family(family); });
+  Platform platform{*clock, shell, lock, screen, fonts};
+
+  EventLoop loop(*clock);
+  Form1 form(platform, loop, StartOptions{install_folder, nullptr});
+  if (!screen.open(800, 600)) return 1;
+
+  FramePresenter presenter(form);
+  ScreenInput input(form);
+  ScriptRunner runner(form, presenter, std::cout, std::cerr);
+  loop.add_source(&input);
+  loop.add_source(&presenter);
+  if (script == "-")
+    runner.follow(std::cin);
+  else if (!script.empty())
+    runner.load(script_text);
+  if (!script.empty()) loop.add_source(&runner);
+  shell.before_exit = [] { std::cout.flush(); };
+
+  form.Form_Load();
+  loop.run_until([] { return false; });
+  return 0;
+}

@@ -1,0 +1,148 @@
+#include "app/script.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <sstream>
+
+#include "app/form1.h"
+#include "app/frame_presenter.h"
+#include "app/state_dump.h"
+#include "input/virtual_keys.h"
+
+namespace vocari {
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+bool to_int(const std::string& s, int& v) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Form1& form, FramePresenter& presenter, std::ostream& out, std::ostream& err)
+    : form_(form), presenter_(presenter), out_(out), err_(err) {}
+
+ScriptRunner::~ScriptRunner() {
+  if (reader_.joinable()) reader_.detach();  // blocked on input that will never come
+}
+
+void ScriptRunner::load(const std::string& text) {
+  std::istringstream in(text);
+  std::lock_guard lock(mutex_);
+  for (std::string line; std::getline(in, line);) lines_.push_back(line);
+}
+
+void ScriptRunner::follow(std::istream& in) {
+  {
+    std::lock_guard lock(mutex_);
+    input_done_ = false;
+  }
+  // Reader thread: hands each line to the user-interface thread.
+  reader_ = std::thread([this, &in] {
+    for (std::string line; std::getline(in, line);) {
+      {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(line);
+      }
+      form_.loop.clock().wake();
+    }
+    std::lock_guard lock(mutex_);
+    input_done_ = true;
+  });
+}
+
+bool ScriptRunner::finished() const {
+  std::lock_guard lock(mutex_);
+  return lines_.empty() && input_done_;
+}
+
+Micros ScriptRunner::next_deadline() const {
+  std::lock_guard lock(mutex_);
+  return lines_.empty() ? Micros::max() : resume_at_;
+}
+
+bool ScriptRunner::pump() {
+  bool ran = false;
+  for (;;) {
+    std::string line;
+    {
+      std::lock_guard lock(mutex_);
+      if (lines_.empty() || form_.loop.now() < resume_at_) break;
+      line = std::move(lines_.front());
+      lines_.pop_front();
+      ++line_number_;
+    }
+    if (!execute(line)) err_ << fmt::format("script line {}: cannot run \"{}\"\n", line_number_, line) << std::flush;
+    ran = true;
+  }
+  return ran;
+}
+
+bool ScriptRunner::execute(const std::string& line) {
+  const auto w = words(line);
+  if (w.empty() || w[0][0] == '#') return true;
+  const std::string& cmd = w[0];
+  auto key = [&](int vk, int mods) {
+    InputEvent e;
+    e.type = InputEvent::Type::Key;
+    e.vk = vk;
+    e.modifiers = mods;
+    form_.on_input(e);
+  };
+  if (cmd == "key" && w.size() == 2) {
+    const auto chord = input::parse_chord(w[1]);
+    if (!chord) return false;
+    key(chord->vk, chord->modifiers);
+    return true;
+  }
+  if (cmd == "type" && w.size() == 2) {
+    for (char c : w[1])
+      if (c < '0' || c > '9') return false;
+    for (char c : w[1]) key(c, 0);
+    return true;
+  }
+  if (cmd == "wait" && w.size() == 2) {
+    double s = 0;
+    try {
+      s = std::stod(w[1]);
+    } catch (...) {
+      return false;
+    }
+    if (!(s >= 0) || s > 86400) return false;
+    std::lock_guard lock(mutex_);
+    resume_at_ = form_.loop.now() + Micros(static_cast<long long>(s * 1e6));
+    return true;
+  }
+  if ((cmd == "click" || cmd == "dblclick" || cmd == "rclick") && w.size() == 3) {
+    InputEvent e;
+    if (!to_int(w[1], e.x) || !to_int(w[2], e.y)) return false;
+    e.type = cmd == "click" ? InputEvent::Type::Click
+                            : (cmd == "dblclick" ? InputEvent::Type::DblClick : InputEvent::Type::RightClick);
+    form_.on_input(e);
+    return true;
+  }
+  if (cmd == "screenshot" && w.size() >= 2) {
+    const std::string file = line.substr(line.find(w[1]));
+    if (!presenter_.screenshot(file)) err_ << "screenshot: cannot write " << file << "\n";
+    return true;
+  }
+  if (cmd == "dump" && w.size() == 1) {
+    out_ << dump_state(form_).dump() << std::endl;
+    return true;
+  }
+  if (cmd == "quit" && w.size() == 1) {
+    out_.flush();
+    form_.bye();
+  }
+  return false;
+}
+
+}  // namespace vocari

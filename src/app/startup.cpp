@@ -1,0 +1,126 @@
+// Start-up and exit of the main window.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "app/folders.h"
+#include "app/form1.h"
+
+namespace vocari {
+namespace {
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+// Deletes the unpacked song containers an earlier run left behind; nothing else.
+void remove_leftover_containers(const std::filesystem::path& temp) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> doomed;
+  for (std::filesystem::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = upper(it->path().filename().string());
+    if (name.size() > 5 && name.ends_with(".RMVB") && it->is_regular_file(ec)) doomed.push_back(it->path());
+  }
+  for (const auto& p : doomed) std::filesystem::remove(p, ec);
+}
+
+}  // namespace
+
+void Form1::Form_Load() {
+  // 1. A second copy ends at once, without a word.
+  if (!platform.instance_lock.try_acquire()) platform.shell.ExitProcess(0);
+
+  // 2.
+  KeyReady = false;
+
+  // 3. Keypad keys must send digits.
+  platform.shell.EnsureNumLock();
+
+  // 4. Folders (resolved when the window was built).
+  ensure_private_folder(TempFolder);
+
+  // 5.
+  ShowDesktopWindow(0);
+
+  // 6.
+  display_modes.SaveDisplayMode();
+
+  // 7.
+  remove_leftover_containers(TempFolder);
+
+  // 8. No catalogue: say so, show the readme and leave.
+  if (find_nocase(InstallFolder, "KTV.db").empty() && find_nocase(InstallFolder, "KTV.MDB").empty()) {
+    ArmAutoClose(8000);
+    boxes.MsgBox("無歌庫 KTV.MDB 檔 - 請先行建立.", BoxIcon::Error, kWarningTitle);
+    platform.shell.OpenDocument(InstallFolder / "readme.htm");
+    ShowDesktopWindow(1);
+    bye();
+  }
+
+  // 9.
+  deffile.LoadSettings(settings);
+
+  // 10. Close the desktop shell when asked to; a failed request ends loading here.
+  if (settings.CloseShell) {
+    if (platform.shell.CloseDesktopShell() == Shell::CloseResult::PostFailed) return;
+  }
+
+  // 11.
+  StartupFolder = platform.shell.StartupFolder();
+
+  // 16. Starting values.
+  InsertFirst = false;
+  QueueShown = false;
+  PlayToggle = true;
+  IsLyricSong = false;
+  SongNotFound = false;
+
+  // 17. The configured mode, limited to the monitor's.
+  const display::Mode m = display_modes.limit_to_found(
+      {settings.sWidth, settings.sHigh, settings.sColor, settings.sFreq});
+  settings.sWidth = m.width;
+  settings.sHigh = m.height;
+  settings.sFreq = m.frequency;
+  display_modes.ChangeRes(settings.sWidth, settings.sHigh, settings.sColor, settings.sFreq);
+  platform.screen.set_logical_size(settings.sWidth, settings.sHigh);
+
+  // 18.
+  WaitSeconds(1);
+  Picture1 = {0, 0, settings.sWidth, settings.sHigh};
+  WaitSeconds(0.5);
+
+  // 19. A warning box still open is answered at once.
+  ArmAutoClose(1);
+
+  // 20.
+  display_modes.ChangeRes(settings.sWidth, settings.sHigh, settings.sColor, settings.sFreq);
+
+  // 22. The status line sits at the top left until the full layout places it.
+  LblTitle.move(15 * 10, 15 * 5);
+  LblTitle2.move(15 * 10, 15 * 5);
+  LblTitle2.set_Caption("");
+
+  // 24. Keys are accepted from now on.
+  KeyReady = true;
+
+  // 25. The log holds only this run's errors.
+  errors.remove_file();
+  loaded_ = true;
+}
+
+void Form1::bye() {
+  // Closing the window while leaving (a nested call) goes straight to the end.
+  if (!exiting_) {
+    exiting_ = true;
+    platform.screen.show_cursor(true);
+    if (settings.CloseShell) platform.shell.StartDesktopShell();
+    display_modes.RestoreDisplayMode();
+    WaitSeconds(2);
+    ShowDesktopWindow(1);
+  }
+  platform.shell.ExitProcess(0);
+  std::abort();  // not reached: the compiler cannot see through the virtual call
+}
+
+}  // namespace vocari

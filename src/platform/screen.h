@@ -1,0 +1,85 @@
+#pragma once
+// The window, its input and the renderer. The core describes a frame as a draw list of
+// captions in logical pixels of the configured screen mode (640x480, 800x600, 1024x768);
+// the backend scales it to the real window, letterboxed.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vocari {
+
+// One input event, keys identified by Windows virtual-key numbers so that key-code
+// files written for the original keyboard layouts work unchanged.
+struct InputEvent {
+  enum class Type { Key, MouseDown, MouseUp, Click, DblClick, RightClick, Quit, Expose };
+  Type type = Type::Key;
+  int vk = 0;         // virtual-key number for Type::Key
+  int modifiers = 0;  // Alt 1, Ctrl 2, Shift 4
+  int x = 0, y = 0;   // logical pixels for mouse events
+};
+
+// A caption as the renderer needs it. Lengths in twips (15 twips = 1 pixel), colours as
+// 0x00BBGGRR (red in the low byte).
+struct CaptionDraw {
+  std::string name;
+  std::string text;
+  int left = 0, top = 0, width = 0, height = 0;
+  std::string font_name;
+  double font_size = 11.25;  // points at 96 dpi
+  bool bold = false;
+  std::uint32_t back_color = 0;
+  std::uint32_t in_color = 0xFFFFFF;
+  std::uint32_t out_color = 0;
+  bool transparent = true;
+  bool caption_transparent = false;
+  bool outlined = true;
+  bool shadowed = true;
+  bool enabled = true;
+  int borders = 0;
+  int display_type = 0;
+  int alignment = 0;
+  int gradient_type = 0;
+  std::uint32_t gradient_start = 0xFFFFFF;
+  std::uint32_t gradient_end = 0x404040;
+  bool gradient_swap = false;
+  std::uint64_t revision = 0;  // changes whenever anything above changes (texture cache key)
+};
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct DrawList {
+  int logical_width = 800;
+  int logical_height = 600;
+  std::uint32_t background = 0;  // the form's colour
+  Rect video;                    // the video area (Picture1) in logical pixels
+  std::vector<CaptionDraw> captions;  // back to front
+};
+
+struct DisplayModeInfo {
+  int width = 0, height = 0, bits_per_pixel = 0, frequency = 0;
+};
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  // The mode of the monitor the window is on (the desktop's mode).
+  virtual DisplayModeInfo current_mode() = 0;
+  // Opens the borderless full-screen window (or the offscreen surface when headless).
+  virtual bool open(int logical_width, int logical_height) = 0;
+  virtual void set_logical_size(int width, int height) = 0;
+  // Next pending input event; false when none. User-interface thread.
+  virtual bool poll(InputEvent& event) = 0;
+  // Draws one frame. User-interface thread.
+  virtual void present(const DrawList& frame) = 0;
+  // Writes the last frame as PNG, at logical size.
+  virtual bool screenshot(const std::filesystem::path& png) = 0;
+  virtual void show_cursor(bool visible) = 0;
+  // Measures text in pixels for the given font (for auto-sized captions).
+  virtual void measure_text(const std::string& text, const std::string& font_name, double size_pt, bool bold,
+                            int& width_px, int& height_px) = 0;
+};
+
+}  // namespace vocari

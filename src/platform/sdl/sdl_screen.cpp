@@ -1,0 +1,278 @@
+#include "platform/sdl/sdl_screen.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/sdl/key_map.h"
+
+namespace vocari::sdl {
+namespace {
+
+SDL_Color color_of(std::uint32_t bgr, Uint8 alpha = 255) {
+  return SDL_Color{static_cast<Uint8>(bgr & 0xFF), static_cast<Uint8>((bgr >> 8) & 0xFF),
+                   static_cast<Uint8>((bgr >> 16) & 0xFF), alpha};
+}
+
+constexpr int kTwips = osd::kTwipsPerPixel;
+
+// Blits `src` onto `dst` at (x, y) keeping the destination's alpha where src is clear.
+void blit_at(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+  SDL_Rect r{x, y, src->w, src->h};
+  SDL_BlitSurface(src, nullptr, dst, &r);
+}
+
+}  // namespace
+
+SdlScreen::SdlScreen(bool headless) : headless_(headless) {
+  if (headless_) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    std::fprintf(stderr, "vocari: cannot start the video system: %s\n", SDL_GetError());
+  if (TTF_Init() != 0) std::fprintf(stderr, "vocari: cannot start the font renderer: %s\n", TTF_GetError());
+  osd::Caption::set_measurer(this);
+}
+
+SdlScreen::~SdlScreen() {
+  osd::Caption::set_measurer(nullptr);
+  for (auto& [name, c] : cache_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
+  if (target_) SDL_DestroyTexture(target_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+DisplayModeInfo SdlScreen::current_mode() {
+  if (headless_) return {1920, 1080, 32, 60};  // a typical television
+  SDL_DisplayMode m{};
+  if (SDL_GetDesktopDisplayMode(0, &m) != 0) return {1024, 768, 32, 60};
+  return {m.w, m.h, static_cast<int>(SDL_BITSPERPIXEL(m.format)), m.refresh_rate > 0 ? m.refresh_rate : 60};
+}
+
+bool SdlScreen::open(int logical_width, int logical_height) {
+  logical_w_ = logical_width;
+  logical_h_ = logical_height;
+  const Uint32 flags = headless_ ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+  window_ = SDL_CreateWindow("Vocari", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, logical_width,
+                             logical_height, flags);
+  if (!window_) {
+    std::fprintf(stderr, "vocari: cannot open the window: %s\n", SDL_GetError());
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, headless_ ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    std::fprintf(stderr, "vocari: cannot draw in the window: %s\n", SDL_GetError());
+    return false;
+  }
+  if (!headless_) {
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+  }
+  return ensure_target();
+}
+
+bool SdlScreen::ensure_target() {
+  if (!renderer_) return false;
+  if (target_ && target_w_ == logical_w_ && target_h_ == logical_h_) return true;
+  if (target_) SDL_DestroyTexture(target_);
+  target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, logical_w_, logical_h_);
+  target_w_ = logical_w_;
+  target_h_ = logical_h_;
+  return target_ != nullptr;
+}
+
+void SdlScreen::set_logical_size(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  logical_w_ = width;
+  logical_h_ = height;
+  if (headless_ && window_) SDL_SetWindowSize(window_, width, height);
+}
+
+SDL_Rect SdlScreen::letterbox() const {
+  int ww = logical_w_, wh = logical_h_;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+  const double scale = std::min(static_cast<double>(ww) / logical_w_, static_cast<double>(wh) / logical_h_);
+  const int w = static_cast<int>(logical_w_ * scale), h = static_cast<int>(logical_h_ * scale);
+  return SDL_Rect{(ww - w) / 2, (wh - h) / 2, w, h};
+}
+
+bool SdlScreen::poll(InputEvent& out) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        out = {};
+        out.type = InputEvent::Type::Quit;
+        return true;
+      case SDL_KEYDOWN: {
+        const int vk = vk_from_scancode(e.key.keysym.scancode);
+        if (vk == 0) break;
+        out = {};
+        out.type = InputEvent::Type::Key;
+        out.vk = vk;
+        out.modifiers = modifiers_from_sdl(e.key.keysym.mod);
+        return true;
+      }
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEBUTTONDOWN: {
+        const SDL_Rect box = letterbox();
+        int wx = e.button.x, wy = e.button.y;
+        int ow = 0, oh = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0) {  // window points to renderer pixels (high-dpi screens)
+          wx = wx * ow / ww;
+          wy = wy * oh / wh;
+        }
+        out = {};
+        out.x = box.w > 0 ? (wx - box.x) * logical_w_ / box.w : wx;
+        out.y = box.h > 0 ? (wy - box.y) * logical_h_ / box.h : wy;
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          if (e.button.button == SDL_BUTTON_RIGHT) {
+            out.type = InputEvent::Type::RightClick;
+          } else if (e.button.clicks == 2) {
+            out.type = InputEvent::Type::DblClick;
+          } else {
+            out.type = InputEvent::Type::MouseDown;
+          }
+        } else {
+          if (e.button.button != SDL_BUTTON_LEFT) break;
+          out.type = InputEvent::Type::Click;
+        }
+        return true;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          out = {};
+          out.type = InputEvent::Type::Expose;
+          return true;
+        }
+        break;
+      default:
+        break;  // wake-ups and everything else
+    }
+  }
+  return false;
+}
+
+void SdlScreen::measure(const std::string& text, const std::string& font_name, double size_pt, bool bold,
+                        int& width_px, int& height_px) const {
+  width_px = height_px = 0;
+  TTF_Font* font = fonts_.get(font_name, size_pt, bold);
+  if (!font) return;
+  if (text.empty()) {
+    height_px = TTF_FontHeight(font);
+    return;
+  }
+  TTF_SizeUTF8(font, text.c_str(), &width_px, &height_px);
+}
+
+void SdlScreen::measure_text(const std::string& text, const std::string& font_name, double size_pt, bool bold,
+                             int& width_px, int& height_px) {
+  measure(text, font_name, size_pt, bold, width_px, height_px);
+}
+
+SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c) {
+  TTF_Font* font = fonts_.get(c.font_name, c.font_size, c.bold);
+  int w = std::max(1, c.width / kTwips), h = std::max(1, c.height / kTwips);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  SDL_FillRect(surface, nullptr,
+               c.transparent ? SDL_MapRGBA(surface->format, 0, 0, 0, 0)
+                             : SDL_MapRGBA(surface->format, c.back_color & 0xFF, (c.back_color >> 8) & 0xFF,
+                                           (c.back_color >> 16) & 0xFF, 255));
+  if (!font || c.text.empty()) return surface;
+
+  auto render = [&](std::uint32_t color) { return TTF_RenderUTF8_Blended(font, c.text.c_str(), color_of(color)); };
+  SDL_Surface* letters = render(c.caption_transparent ? c.back_color : (c.enabled ? c.in_color : 14737632));
+  if (!letters) return surface;
+  const int margin = (c.borders > 0 ? 1 : 0) * 4;
+  int x = margin, y = std::max(0, (h - letters->h - (c.outlined ? 2 : 0)) / 2);
+  if (c.alignment == 1) x = std::max(0, (w - letters->w) / 2 - (c.shadowed ? 1 : 0));
+  if (c.alignment == 2) x = std::max(0, w - letters->w - margin - (c.shadowed ? 3 : 0) - 2);
+
+  if (c.enabled && c.shadowed) {
+    if (SDL_Surface* s = render(8421504)) {
+      blit_at(s, surface, x + 3, y + 3);
+      SDL_FreeSurface(s);
+    }
+  }
+  if (c.outlined) {
+    if (SDL_Surface* o = render(c.enabled ? c.out_color : 8421504)) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy) blit_at(o, surface, x + 1 + dx, y + 1 + dy);
+      SDL_FreeSurface(o);
+    }
+    x += 1;
+    y += 1;
+  }
+  blit_at(letters, surface, x, y);
+  SDL_FreeSurface(letters);
+  return surface;
+}
+
+SDL_Texture* SdlScreen::caption_texture(const CaptionDraw& c, int& w, int& h) {
+  Cached& entry = cache_[c.name];
+  const int want_w = c.width / kTwips, want_h = c.height / kTwips;
+  if (!entry.texture || entry.revision != c.revision || entry.width != want_w || entry.height != want_h) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+    if (SDL_Surface* s = rasterise(c)) {
+      entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      SDL_FreeSurface(s);
+    }
+    entry.revision = c.revision;
+    entry.width = want_w;
+    entry.height = want_h;
+  }
+  w = entry.width;
+  h = entry.height;
+  return entry.texture;
+}
+
+void SdlScreen::present(const DrawList& frame) {
+  if (!renderer_) return;
+  logical_w_ = frame.logical_width;
+  logical_h_ = frame.logical_height;
+  if (!ensure_target()) return;
+  SDL_SetRenderTarget(renderer_, target_);
+  const SDL_Color bg = color_of(frame.background);
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(renderer_);
+  for (const CaptionDraw& c : frame.captions) {
+    int w = 0, h = 0;
+    SDL_Texture* t = caption_texture(c, w, h);
+    if (!t) continue;
+    SDL_Rect dst{c.left / kTwips, c.top / kTwips, w, h};
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect box = letterbox();
+  SDL_RenderCopy(renderer_, target_, nullptr, &box);
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlScreen::screenshot(const std::filesystem::path& png) {
+  if (!renderer_ || !target_) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, target_w_, target_h_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  SDL_SetRenderTarget(renderer_, target_);
+  const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  const bool ok = read && IMG_SavePNG(s, png.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+void SdlScreen::show_cursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+}  // namespace vocari::sdl

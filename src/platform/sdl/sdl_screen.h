@@ -1,0 +1,57 @@
+#pragma once
+// The SDL2 window, its input and the caption renderer. Every frame is drawn into a texture
+// of the logical screen size and scaled, letterboxed, onto the real window.
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "osd/caption.h"
+#include "platform/screen.h"
+#include "platform/sdl/font_cache.h"
+
+namespace vocari::sdl {
+
+class SdlScreen : public Screen, public osd::TextMeasurer {
+ public:
+  explicit SdlScreen(bool headless);
+  ~SdlScreen() override;
+
+  DisplayModeInfo current_mode() override;
+  bool open(int logical_width, int logical_height) override;
+  void set_logical_size(int width, int height) override;
+  bool poll(InputEvent& event) override;
+  void present(const DrawList& frame) override;
+  bool screenshot(const std::filesystem::path& png) override;
+  void show_cursor(bool visible) override;
+  void measure_text(const std::string& text, const std::string& font_name, double size_pt, bool bold,
+                    int& width_px, int& height_px) override;
+  void measure(const std::string& text, const std::string& font_name, double size_pt, bool bold, int& width_px,
+               int& height_px) const override;
+
+  FontCache& fonts() { return fonts_; }
+  bool headless() const { return headless_; }
+
+ private:
+  struct Cached {
+    std::uint64_t revision = 0;
+    int width = 0, height = 0;
+    SDL_Texture* texture = nullptr;
+  };
+  SDL_Texture* caption_texture(const CaptionDraw& c, int& w, int& h);
+  SDL_Surface* rasterise(const CaptionDraw& c);
+  SDL_Rect letterbox() const;
+  bool ensure_target();
+
+  bool headless_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* target_ = nullptr;
+  int logical_w_ = 800, logical_h_ = 600;
+  int target_w_ = 0, target_h_ = 0;
+  mutable FontCache fonts_;
+  std::map<std::string, Cached> cache_;
+};
+
+}  // namespace vocari::sdl

@@ -1,0 +1,20 @@
+#pragma once
+// Every port faked, bundled the way the composition root bundles the real ones.
+#include "fakes/fake_font_installer.h"
+#include "fakes/fake_screen.h"
+#include "fakes/fake_shell.h"
+#include "fakes/virtual_clock.h"
+#include "platform/platform.h"
+
+namespace vocari::fakes {
+
+struct FakePlatform {
+  VirtualClock clock;
+  FakeShell shell;
+  FakeInstanceLock lock;
+  FakeScreen screen;
+  FakeFontInstaller fonts;
+  Platform platform{clock, shell, lock, screen, fonts};
+};
+
+}  // namespace vocari::fakes

@@ -1,0 +1,56 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+
+namespace vocari::fakes {
+
+// Thrown by FakeShell::ExitProcess: unwinds the test's call like the real exit ends the process.
+struct ProcessExited : std::runtime_error {
+  explicit ProcessExited(int c) : std::runtime_error("process exited"), code(c) {}
+  int code;
+};
+
+class FakeShell final : public Shell {
+ public:
+  bool ShowDesktopWindow(int cmd) override {
+    calls.push_back("ShowDesktopWindow(" + std::to_string(cmd) + ")");
+    return has_desktop;
+  }
+  CloseResult CloseDesktopShell() override {
+    calls.push_back("CloseDesktopShell");
+    return close_result;
+  }
+  void StartDesktopShell() override { calls.push_back("StartDesktopShell"); }
+  bool EnsureNumLock() override {
+    calls.push_back("EnsureNumLock");
+    numlock = true;
+    return true;
+  }
+  bool OpenDocument(const std::filesystem::path& file) override {
+    calls.push_back("OpenDocument(" + file.filename().string() + ")");
+    return true;
+  }
+  std::filesystem::path StartupFolder() override { return startup_folder; }
+  [[noreturn]] void ExitProcess(int code) override {
+    calls.push_back("ExitProcess(" + std::to_string(code) + ")");
+    throw ProcessExited(code);
+  }
+  const std::vector<std::string>& notes() const override { return calls; }
+
+  bool has_desktop = true;
+  bool numlock = false;
+  CloseResult close_result = CloseResult::NotRunning;
+  std::filesystem::path startup_folder = "/home/user/.config/autostart";
+  std::vector<std::string> calls;
+};
+
+class FakeInstanceLock final : public InstanceLock {
+ public:
+  bool try_acquire() override { return !held_elsewhere; }
+  bool held_elsewhere = false;
+};
+
+}  // namespace vocari::fakes

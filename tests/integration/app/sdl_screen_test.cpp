@@ -1,0 +1,71 @@
+#include "platform/sdl/sdl_screen.h"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "fakes/temp_folder.h"
+
+namespace vocari {
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+Pixel pixel_at(SDL_Surface* s, int x, int y) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  const Uint32 v = static_cast<Uint32*>(rgba->pixels)[y * (rgba->pitch / 4) + x];
+  SDL_FreeSurface(rgba);
+  return {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255)};
+}
+
+TEST(SdlScreen, DrawsALetterboxedFrameAndAScreenshotAtLogicalSize) {
+  sdl::SdlScreen screen(/*headless=*/true);
+  ASSERT_TRUE(screen.open(800, 600));
+  DrawList frame;
+  frame.logical_width = 800;
+  frame.logical_height = 600;
+  CaptionDraw c;
+  c.name = "LblTitle";
+  c.text = "月亮代表我的心";
+  c.font_name = "標楷體";
+  c.font_size = 27.75;
+  c.bold = true;
+  c.in_color = 255;       // red
+  c.out_color = 65535;    // yellow
+  c.left = 15 * 20;
+  c.top = 15 * 30;
+  int w = 0, h = 0;
+  screen.measure_text(c.text, c.font_name, c.font_size, c.bold, w, h);
+  ASSERT_GT(w, 7 * 20) << "a CJK font must be found for the Kai face";
+  c.width = (w + 2) * 15;
+  c.height = (h + 2) * 15;
+  frame.captions.push_back(c);
+  screen.present(frame);
+
+  fakes::TempFolder dir;
+  const auto png = dir / "shot.png";
+  ASSERT_TRUE(screen.screenshot(png));
+  SDL_Surface* shot = IMG_Load(png.c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 800);
+  EXPECT_EQ(shot->h, 600);
+  int red = 0, yellow = 0, other = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const Pixel p = pixel_at(shot, x, y);
+      if (p.r > 200 && p.g < 60 && p.b < 60)
+        ++red;
+      else if (p.r > 200 && p.g > 200 && p.b < 60)
+        ++yellow;
+      else if (p.r + p.g + p.b > 60 && (x < 20 || y < 30 || x > 20 + w + 8 || y > 30 + h + 8))
+        ++other;
+    }
+  EXPECT_GT(red, 200) << "letters in the inner colour";
+  EXPECT_GT(yellow, 200) << "an outline in the outer colour";
+  EXPECT_EQ(other, 0) << "nothing drawn outside the caption";
+  SDL_FreeSurface(shot);
+}
+
+}  // namespace
+}  // namespace vocari
