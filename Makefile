@@ -1,0 +1,39 @@
+# The two everyday commands: `make run` starts the jukebox (on the demo install folder unless
+# INSTALL=DIR is given), `make test` runs every test. Both install missing Debian packages
+# first (as root; otherwise they print the apt-get line to run).
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= 2
+INSTALL ?=
+ARGS ?=
+
+.PHONY: all setup build run test test-asan bench clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	./$(BUILD)/vocari --install-folder "$(if $(INSTALL),$(INSTALL),$(BUILD)/demo)" $(ARGS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOCARI_SANITIZE=address,undefined
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+bench: build
+	cmake --build $(BUILD) --target vocari_bench -j$(JOBS)
+	./$(BUILD)/bench/vocari_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,126 @@
+// Runs the real program headless on a copy of the demo install folder, the way the README's
+// script mode is used by people and by end-to-end tests.
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "fakes/temp_folder.h"
+
+namespace vocari {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int exit_code = -1;
+  std::string out, err;
+  double seconds = 0;
+  std::vector<nlohmann::json> dumps() const {
+    std::vector<nlohmann::json> v;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] == '{') v.push_back(nlohmann::json::parse(line));
+    return v;
+  }
+};
+
+struct HeadlessRun : ::testing::Test {
+  void SetUp() override {
+    const char* bin = std::getenv("VOCARI_BINARY_DIR");
+    if (!bin) GTEST_SKIP() << "VOCARI_BINARY_DIR not set (run through ctest)";
+    binary = fs::path(bin) / "vocari";
+    demo = fs::path(bin) / "demo";
+    if (!fs::exists(binary) || !fs::exists(demo)) GTEST_SKIP() << "build the program and the demo folder first";
+    fs::copy(demo, install.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+
+  Run run(const std::string& script, const fs::path& folder, const std::string& background_script = "") {
+    work.write("s.txt", script);
+    std::string cmd = "env XDG_RUNTIME_DIR='" + runtime.path().string() + "' XDG_CACHE_HOME='" +
+                      (runtime / "cache").string() + "' '" + binary.string() + "' --headless --install-folder '" +
+                      folder.string() + "' --script '" + (work / "s.txt").string() + "' > '" +
+                      (work / "out").string() + "' 2> '" + (work / "err").string() + "'";
+    if (!background_script.empty()) {
+      work.write("bg.txt", background_script);
+      const std::string bg = "env XDG_RUNTIME_DIR='" + runtime.path().string() + "' '" + binary.string() +
+                             "' --headless --install-folder '" + folder.string() + "' --script '" +
+                             (work / "bg.txt").string() + "' > /dev/null 2>&1 &";
+      std::system(bg.c_str());
+      std::system("sleep 1");
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    const int status = std::system(cmd.c_str());
+    Run r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = fakes::TempFolder::read(work / "out");
+    r.err = fakes::TempFolder::read(work / "err");
+    return r;
+  }
+
+  fs::path binary, demo;
+  fakes::TempFolder install, work, runtime;
+};
+
+TEST_F(HeadlessRun, StartsDumpsItsStateTakesAScreenshotAndQuits) {
+  const auto png = work / "x.png";
+  const Run r = run("dump\nwait 3\ndump\nscreenshot " + png.string() + "\nquit\n", install.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 2u) << r.out;
+  EXPECT_FALSE(dumps[0]["KeyReady"].get<bool>()) << "the first dump runs while the program is still starting";
+  const auto& d = dumps[1];
+  EXPECT_TRUE(d["KeyReady"].get<bool>());
+  EXPECT_EQ(d["InstallFolder"], install.path().string());
+  EXPECT_EQ(d["sWidth"], 800);
+  EXPECT_EQ(d["LblTitle"]["text"], "") << "the status line clears two seconds after start";
+  EXPECT_FALSE(d["timers"]["Timer2keycode"]["Enabled"].get<bool>());
+  EXPECT_FALSE(fs::exists(install / "Vocari_Error.log"));
+  SDL_Surface* shot = IMG_Load(png.c_str());
+  ASSERT_NE(shot, nullptr) << r.err;
+  EXPECT_EQ(shot->w, 800);
+  EXPECT_EQ(shot->h, 600);
+  SDL_FreeSurface(shot);
+}
+
+TEST_F(HeadlessRun, KeysBeforeTheProgramIsReadyAreDropped) {
+  const Run r = run("key KP1\nkey Ctrl+F5\nwait 2\ndump\nquit\n", install.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["dropped_keys"], 2);
+}
+
+TEST_F(HeadlessRun, ABadScriptLineIsReportedAndTheRestRuns) {
+  const Run r = run("key NoSuchKey\nwait 2\ndump\nquit\n", install.path());
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.err.find("script line 1"), std::string::npos) << r.err;
+  EXPECT_EQ(r.dumps().size(), 1u);
+}
+
+TEST_F(HeadlessRun, ASecondCopyEndsAtOnceWhileTheFirstRuns) {
+  const Run r = run("wait 2\ndump\nquit\n", install.path(), "wait 6\nquit\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.out.empty()) << "the second copy ran its script: " << r.out;
+  EXPECT_LT(r.seconds, 1.5);
+  std::system("sleep 6");  // let the first copy finish before the folders go
+}
+
+TEST_F(HeadlessRun, NoCatalogueShowsTheWarningBoxAndExits) {
+  fs::remove(install / "KTV.db");
+  const Run r = run("wait 0.5\ndump\nkey Enter\nwait 10\ndump\n", install.path());
+  EXPECT_EQ(r.exit_code, 0);
+  const auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 1u) << "the program exits after the box: " << r.out;
+  EXPECT_TRUE(dumps[0]["message_box"]["open"].get<bool>());
+  EXPECT_EQ(dumps[0]["message_box"]["title"], "注意!!缺少驅動或檔案");
+  EXPECT_EQ(dumps[0]["message_box"]["text"], "無歌庫 KTV.MDB 檔 - 請先行建立.");
+  EXPECT_LT(r.seconds, 6) << "answered with Enter, not after the eight seconds";
+}
+
+}  // namespace
+}  // namespace vocari
