@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct RunResult {
   int exit_code = -1;
   std::string out, err;
   double seconds = 0;
@@ -38,7 +38,7 @@ struct HeadlessRun : ::testing::Test {
     fs::copy(demo, install.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
 
-  Run run(const std::string& script, const fs::path& folder, const std::string& background_script = "") {
+  RunResult run(const std::string& script, const fs::path& folder, const std::string& background_script = "") {
     work.write("s.txt", script);
     std::string cmd = "env XDG_RUNTIME_DIR='" + runtime.path().string() + "' XDG_CACHE_HOME='" +
                       (runtime / "cache").string() + "' '" + binary.string() + "' --headless --install-folder '" +
@@ -54,7 +54,7 @@ struct HeadlessRun : ::testing::Test {
     }
     const auto t0 = std::chrono::steady_clock::now();
     const int status = std::system(cmd.c_str());
-    Run r;
+    RunResult r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = fakes::TempFolder::read(work / "out");
@@ -68,7 +68,7 @@ struct HeadlessRun : ::testing::Test {
 
 TEST_F(HeadlessRun, StartsDumpsItsStateTakesAScreenshotAndQuits) {
   const auto png = work / "x.png";
-  const Run r = run("dump\nwait 3\ndump\nscreenshot " + png.string() + "\nquit\n", install.path());
+  const RunResult r = run("dump\nwait 3\ndump\nscreenshot " + png.string() + "\nquit\n", install.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto dumps = r.dumps();
   ASSERT_EQ(dumps.size(), 2u) << r.out;
@@ -88,7 +88,7 @@ TEST_F(HeadlessRun, StartsDumpsItsStateTakesAScreenshotAndQuits) {
 }
 
 TEST_F(HeadlessRun, KeysBeforeTheProgramIsReadyAreDropped) {
-  const Run r = run("key KP1\nkey Ctrl+F5\nwait 2\ndump\nquit\n", install.path());
+  const RunResult r = run("key KP1\nkey Ctrl+F5\nwait 2\ndump\nquit\n", install.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto dumps = r.dumps();
   ASSERT_EQ(dumps.size(), 1u);
@@ -96,14 +96,14 @@ TEST_F(HeadlessRun, KeysBeforeTheProgramIsReadyAreDropped) {
 }
 
 TEST_F(HeadlessRun, ABadScriptLineIsReportedAndTheRestRuns) {
-  const Run r = run("key NoSuchKey\nwait 2\ndump\nquit\n", install.path());
+  const RunResult r = run("key NoSuchKey\nwait 2\ndump\nquit\n", install.path());
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_NE(r.err.find("script line 1"), std::string::npos) << r.err;
   EXPECT_EQ(r.dumps().size(), 1u);
 }
 
 TEST_F(HeadlessRun, ASecondCopyEndsAtOnceWhileTheFirstRuns) {
-  const Run r = run("wait 2\ndump\nquit\n", install.path(), "wait 6\nquit\n");
+  const RunResult r = run("wait 2\ndump\nquit\n", install.path(), "wait 6\nquit\n");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.out.empty()) << "the second copy ran its script: " << r.out;
   EXPECT_LT(r.seconds, 1.5);
@@ -112,7 +112,7 @@ TEST_F(HeadlessRun, ASecondCopyEndsAtOnceWhileTheFirstRuns) {
 
 TEST_F(HeadlessRun, NoCatalogueShowsTheWarningBoxAndExits) {
   fs::remove(install / "KTV.db");
-  const Run r = run("wait 0.5\ndump\nkey Enter\nwait 10\ndump\n", install.path());
+  const RunResult r = run("wait 0.5\ndump\nkey Enter\nwait 10\ndump\n", install.path());
   EXPECT_EQ(r.exit_code, 0);
   const auto dumps = r.dumps();
   ASSERT_EQ(dumps.size(), 1u) << "the program exits after the box: " << r.out;
