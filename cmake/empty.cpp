@@ -1,0 +1,1 @@
+// Placeholder so that a backend folder without sources still forms a library.
