@@ -1,0 +1,77 @@
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/frame_presenter.h"
+#include "fakes/form_fixture.h"
+
+namespace vocari {
+namespace {
+
+struct ScriptTest : ::testing::Test {
+  fakes::FormFixture f;
+  FramePresenter presenter{*f.form};
+  std::ostringstream out, err;
+  ScriptRunner runner{*f.form, presenter, out, err};
+  std::vector<std::pair<long, int>> keys;  // (ms, vk)
+
+  void SetUp() override {
+    f.loop.add_source(&presenter);
+    f.loop.add_source(&runner);
+    f.form->hotkey_handler = [this](int vk, int) { keys.emplace_back(f.ms(), vk); };
+  }
+  void TearDown() override {
+    f.loop.remove_source(&runner);
+    f.loop.remove_source(&presenter);
+  }
+};
+
+TEST_F(ScriptTest, CommandsRunAtTheirTimesAndKeysMeetTheKeyReadyRule) {
+  runner.load("key KP1\nwait 2\ntype 123\nwait 1.5\nkey Ctrl+F5\ndump\n");
+  f.form->Form_Load();   // 1.5 s: the first key arrives while loading and is dropped
+  f.loop.WaitSeconds(4);
+  EXPECT_EQ(f.form->dropped_keys, 1);
+  EXPECT_EQ(keys, (std::vector<std::pair<long, int>>{{2000, '1'}, {2000, '2'}, {2000, '3'}, {3500, 0x74}}));
+  const auto dump = nlohmann::json::parse(out.str());
+  EXPECT_TRUE(dump["KeyReady"].get<bool>());
+  EXPECT_TRUE(runner.finished());
+  EXPECT_TRUE(err.str().empty()) << err.str();
+}
+
+TEST_F(ScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
+  runner.load("# a comment\n\nkey Hyper+Q\ntype 12a\nwait -1\nclick 10\nfly away\ndump\n");
+  f.form->Form_Load();
+  f.loop.WaitSeconds(0.1);
+  const std::string e = err.str();
+  for (const char* n : {"line 3", "line 4", "line 5", "line 6", "line 7"}) EXPECT_NE(e.find(n), std::string::npos) << n;
+  EXPECT_EQ(e.find("line 1:"), std::string::npos);
+  EXPECT_FALSE(out.str().empty()) << "the dump after the bad lines still ran";
+}
+
+TEST_F(ScriptTest, QuitRunsTheExitProcedure) {
+  runner.load("wait 2\nquit\n");
+  f.form->Form_Load();
+  EXPECT_THROW(f.loop.WaitSeconds(10), fakes::ProcessExited);
+  EXPECT_EQ(f.ms(), 2000 + 2000);
+}
+
+TEST_F(ScriptTest, TheFrameIsPresentedOnlyWhenSomethingChanged) {
+  f.form->Form_Load();
+  f.loop.WaitSeconds(3);
+  const int before = f.fake.screen.frames;
+  f.loop.WaitSeconds(20);
+  EXPECT_EQ(f.fake.screen.frames, before) << "an idle screen is not redrawn";
+  f.form->ShowMessage("【靜音】");
+  f.loop.WaitSeconds(0.1);
+  EXPECT_EQ(f.fake.screen.frames, before + 1);
+  ASSERT_FALSE(f.fake.screen.last_frame.captions.empty());
+  bool shown = false;
+  for (const auto& c : f.fake.screen.last_frame.captions) shown |= (c.name == "LblTitle" && c.text == "【靜音】");
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace
+}  // namespace vocari
