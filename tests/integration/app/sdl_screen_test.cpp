@@ -12,10 +12,9 @@ struct Pixel {
   int r, g, b;
 };
 
+// `s` must be ARGB8888.
 Pixel pixel_at(SDL_Surface* s, int x, int y) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  const Uint32 v = static_cast<Uint32*>(rgba->pixels)[y * (rgba->pitch / 4) + x];
-  SDL_FreeSurface(rgba);
+  const Uint32 v = static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
   return {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255)};
 }
 
@@ -46,8 +45,10 @@ TEST(SdlScreen, DrawsALetterboxedFrameAndAScreenshotAtLogicalSize) {
   fakes::TempFolder dir;
   const auto png = dir / "shot.png";
   ASSERT_TRUE(screen.screenshot(png));
-  SDL_Surface* shot = IMG_Load(png.c_str());
-  ASSERT_NE(shot, nullptr);
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
   EXPECT_EQ(shot->w, 800);
   EXPECT_EQ(shot->h, 600);
   int red = 0, yellow = 0, other = 0;
