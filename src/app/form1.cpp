@@ -68,8 +68,11 @@ DrawList Form1::compose_frame() {
   frame.logical_height = settings.sHigh > 0 ? settings.sHigh : 600;
   frame.background = 0;
   frame.video = Picture1;
-  for (const osd::Caption* c : all_captions())
-    if (c->Visible()) frame.captions.push_back(c->draw());
+  for_each_visible([&](const osd::Caption& c, int dx, int dy) {
+    frame.captions.push_back(c.draw());
+    frame.captions.back().left += dx;
+    frame.captions.back().top += dy;
+  });
   boxes.draw(frame);
   return frame;
 }

@@ -15,12 +15,11 @@ FramePresenter::FramePresenter(Form1& form) : form_(form) {}
 
 std::uint64_t FramePresenter::signature() {
   std::uint64_t h = 0;
-  for (const osd::Caption* c : form_.all_captions()) {
-    mix(h, c->Visible());
-    if (!c->Visible()) continue;
-    mix(h, c->draw().revision);
-    mix(h, static_cast<std::uint64_t>(c->Left()) << 32 | static_cast<std::uint32_t>(c->Top()));
-  }
+  form_.for_each_visible([&h](const osd::Caption& c, int dx, int dy) {
+    mix(h, reinterpret_cast<std::uintptr_t>(&c));
+    mix(h, c.draw().revision);
+    mix(h, static_cast<std::uint64_t>(c.Left() + dx) << 32 | static_cast<std::uint32_t>(c.Top() + dy));
+  });
   mix(h, std::hash<std::string>{}(form_.boxes.open_title() + form_.boxes.open_text()));
   mix(h, static_cast<std::uint64_t>(form_.Picture1.w) << 32 | static_cast<std::uint32_t>(form_.Picture1.h));
   mix(h, static_cast<std::uint64_t>(form_.settings.sWidth) << 16 | static_cast<std::uint16_t>(form_.settings.sHigh));

@@ -5,6 +5,7 @@
 
 #include "app/folders.h"
 #include "app/form1.h"
+#include "osd/layout.h"
 
 namespace vocari {
 namespace {
@@ -96,9 +97,8 @@ void Form1::Form_Load() {
   // 20.
   display_modes.ChangeRes(settings.sWidth, settings.sHigh, settings.sColor, settings.sFreq);
 
-  // 22. The status line sits at the top left until the full layout places it.
-  LblTitle.move(15 * 10, 15 * 5);
-  LblTitle2.move(15 * 10, 15 * 5);
+  // 22. The captions' places and fonts for the screen width.
+  osd::TitleWordPostion(*this, settings, settings.sWidth, TmrLabelSong.running());
   LblTitle2.set_Caption("");
 
   // 24. Keys are accepted from now on.

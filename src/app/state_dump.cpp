@@ -6,8 +6,12 @@ namespace vocari {
 namespace {
 
 nlohmann::json caption_json(const osd::Caption& c) {
-  return {{"name", c.name()},   {"visible", c.Visible()}, {"text", c.text()},    {"left", c.Left()},
-          {"top", c.Top()},     {"width", c.Width()},     {"height", c.Height()}, {"font_size", c.FontSize()}};
+  return {{"name", c.name()},         {"visible", c.Visible()},          {"text", c.text()},
+          {"left", c.Left()},         {"top", c.Top()},                  {"width", c.Width()},
+          {"height", c.Height()},     {"font_size", c.FontSize()},       {"font_name", c.FontName()},
+          {"bold", c.FontBold()},     {"in_color", c.CaptionINColor()}, {"out_color", c.CaptionOUTColor()},
+          {"borders", c.Borders()},   {"transparent", c.Transparent()}, {"display_type", c.DisplayType()},
+          {"alignment", c.CaptionAligmend()}};
 }
 
 nlohmann::json slider_json(const Slider& s) { return {{"Value", s.Value}, {"Min", s.Min}, {"Max", s.Max}}; }
@@ -64,7 +68,15 @@ nlohmann::json dump_state(Form1& f) {
     captions.push_back(caption_json(*c));
     j[c->name()] = caption_json(*c);
   }
+  for (const osd::Caption& k : f.LblWordCar) {
+    captions.push_back(caption_json(k));
+    j[k.name()] = caption_json(k);
+  }
   j["captions"] = captions;
+  j["Frame1"] = {{"visible", f.Frame1.visible}, {"left", f.Frame1.left}, {"top", f.Frame1.top},
+                 {"width", f.Frame1.width},     {"height", f.Frame1.height}};
+  j["ScreenPixelWidth"] = f.ScreenPixelWidth;
+  j["MouseParkY"] = f.MouseParkY;
 
   nlohmann::json timers = nlohmann::json::object();
   for (const Timer* t : {&f.Timer1keycode, &f.Timer1, &f.TmrTitle, &f.Timer2keycode, &f.TmrLabelSong,

@@ -1,24 +1,36 @@
 #include "osd/caption.h"
 
+#include <charconv>
+
+#include "osd/caption_paint.h"
+#include "util/text_encoding.h"
+
 namespace vocari::osd {
 namespace {
 
 const TextMeasurer* g_measurer = nullptr;
 
-// Without a renderer (unit tests), text is measured as a fixed-pitch font: every character
-// is as wide as the em and the line is 4/3 of the point size tall in pixels.
-void fallback_measure(const std::string& text, double size_pt, int& w, int& h) {
-  int chars = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++chars;
-  const double px = size_pt * 96.0 / 72.0;
-  w = static_cast<int>(chars * px);
-  h = static_cast<int>(px * 1.15);
-}
+constexpr int kOutline = 30;
+constexpr int kShadow = 45;
 
 }  // namespace
 
 void Caption::set_measurer(const TextMeasurer* m) { g_measurer = m; }
+const TextMeasurer* Caption::measurer() { return g_measurer; }
+
+void measure_twips(const CaptionDraw& d, const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  if (g_measurer) {
+    g_measurer->measure(text, d.font_name, d.font_size, d.bold, w, h);
+  } else {
+    // Without a renderer (unit tests): every character one em wide, lines 1.15 em tall.
+    const double px = d.font_size * 96.0 / 72.0;
+    w = static_cast<int>(static_cast<double>(text::count_chars(text)) * px);
+    h = static_cast<int>(px * 1.15);
+  }
+  width = w * kTwipsPerPixel;
+  height = h * kTwipsPerPixel;
+}
 
 Caption::Caption(std::string name, std::string text) {
   d_.name = std::move(name);
@@ -40,6 +52,7 @@ void Caption::set_AutoSize(bool on) {
 }
 
 void Caption::set_Font(std::string name, double size_pt, bool bold) {
+  if (name == d_.font_name && size_pt == d_.font_size && bold == d_.bold) return;
   d_.font_name = std::move(name);
   d_.font_size = size_pt;
   d_.bold = bold;
@@ -47,11 +60,7 @@ void Caption::set_Font(std::string name, double size_pt, bool bold) {
   auto_size();
 }
 
-void Caption::set_FontSize(double size_pt) {
-  d_.font_size = size_pt;
-  touch();
-  auto_size();
-}
+void Caption::set_FontSize(double size_pt) { set_Font(d_.font_name, size_pt, d_.bold); }
 
 void Caption::set_CaptionOutlined(bool on) {
   d_.outlined = on;
@@ -65,6 +74,21 @@ void Caption::set_Borders(int style) {
   auto_size();
 }
 
+void Caption::set_DisplayType(int type) {
+  if (type < 0 || type > 3) return;
+  d_.display_type = type;
+  touch();
+  auto_size();
+}
+
+void Caption::set_DisplayVertikal(bool on) {
+  const int t = d_.display_type;
+  if (on && t < 2) d_.display_type = t + 2;
+  if (!on && t >= 2) d_.display_type = t - 2;
+  touch();
+  auto_size();
+}
+
 void Caption::set_Gradient(int type, std::uint32_t start, std::uint32_t end, bool swap) {
   d_.gradient_type = type;
   d_.gradient_start = start;
@@ -73,34 +97,75 @@ void Caption::set_Gradient(int type, std::uint32_t start, std::uint32_t end, boo
   touch();
 }
 
-int Caption::margin() const {
-  static constexpr int kFrame[8] = {0, 30, 30, 45, 60, 15, 45, 60};
-  return (d_.borders >= 0 && d_.borders < 8) ? kFrame[d_.borders] : 0;
+void Caption::set_CaptionPicture(std::string path, int width_twips, int height_twips) {
+  d_.picture = std::move(path);
+  d_.picture_width = d_.picture.empty() ? 0 : width_twips;
+  d_.picture_height = d_.picture.empty() ? 0 : height_twips;
+  touch();
+  auto_size();
 }
 
 int Caption::TextWidth(const std::string& text) const {
   int w = 0, h = 0;
-  if (g_measurer)
-    g_measurer->measure(text, d_.font_name, d_.font_size, d_.bold, w, h);
-  else
-    fallback_measure(text, d_.font_size, w, h);
-  return w * kTwipsPerPixel + (d_.outlined ? 30 : 0);
+  measure_twips(d_, text, w, h);
+  return w + (d_.outlined ? kOutline : 0);
 }
 
 int Caption::TextHeight(const std::string& text) const {
   int w = 0, h = 0;
-  if (g_measurer)
-    g_measurer->measure(text, d_.font_name, d_.font_size, d_.bold, w, h);
-  else
-    fallback_measure(text, d_.font_size, w, h);
-  return h * kTwipsPerPixel + (d_.outlined ? 30 : 0);
+  measure_twips(d_, text, w, h);
+  return h + (d_.outlined ? kOutline : 0);
 }
 
 void Caption::auto_size() {
   if (!autosize_) return;
-  // TextWidth/TextHeight already include the outline allowance.
-  d_.width = TextWidth(d_.text) + 2 * margin();
-  d_.height = TextHeight(d_.text.empty() ? std::string(" ") : d_.text) + 2 * margin();
+  const int m = frame_width(d_.borders);
+  const int allowance = d_.outlined ? kOutline : 0;
+  const bool picture = !d_.picture.empty();
+  if (d_.display_type >= 2) {
+    int widest = 0, sum = 0;
+    for (const std::string& ch : utf8_chars(d_.text)) {
+      int w = 0, h = 0;
+      measure_twips(d_, ch, w, h);
+      widest = std::max(widest, w);
+      sum += h;
+    }
+    d_.width = widest + 2 * m + 2 * allowance + (picture ? d_.picture_width : 0);
+    d_.height = sum + 2 * m + allowance + (picture ? d_.picture_height : 0);
+    return;
+  }
+  int w = 0, h = 0;
+  // An empty caption keeps the height of a line, so a status line does not collapse.
+  measure_twips(d_, d_.text.empty() ? std::string(" ") : d_.text, w, h);
+  if (d_.text.empty()) w = 0;
+  d_.width = w + 2 * m + allowance;
+  d_.height = h + 2 * m + allowance;
+  if (picture) {
+    d_.width += d_.picture_width;
+    d_.height += d_.picture_height - h + (d_.shadowed ? kShadow : 0);
+  }
+}
+
+bool Caption::deliver_mouse(InputEvent::Type type, int button, int shift, int x, int y) {
+  const int rx = x - d_.left, ry = y - d_.top;
+  if (!visible_ || rx < 0 || ry < 0 || rx >= d_.width || ry >= d_.height) return false;
+  switch (type) {
+    case InputEvent::Type::MouseDown:
+      if (MouseDown) MouseDown(button, shift, rx, ry);
+      break;
+    case InputEvent::Type::MouseUp:
+      if (MouseUp) MouseUp(button, shift, rx, ry);
+      break;
+    case InputEvent::Type::Click:
+      if (Click) Click();
+      break;
+    case InputEvent::Type::DblClick:
+      if (DblClick) DblClick();
+      break;
+    default:
+      if (MouseMove) MouseMove(button, shift, rx, ry);
+  }
+  return true;
 }
 
 }  // namespace vocari::osd

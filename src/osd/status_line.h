@@ -22,6 +22,10 @@ class StatusLine {
   void TmrLabelSong_Timer();
   void TmrFlashWord_Timer();
 
+  // The marquee step: the caption without its first two characters, followed by them.
+  // Captions of fewer than three characters stay as they are.
+  static std::string rotated(const std::string& caption);
+
  private:
   Form1& f_;
 };

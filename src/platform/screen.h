@@ -20,7 +20,7 @@ struct InputEvent {
 };
 
 // A caption as the renderer needs it. Lengths in twips (15 twips = 1 pixel), colours as
-// 0x00BBGGRR (red in the low byte).
+// 0x00BBGGRR (red in the low byte); a colour with the high bit set is a system colour.
 struct CaptionDraw {
   std::string name;
   std::string text;
@@ -28,7 +28,7 @@ struct CaptionDraw {
   std::string font_name;
   double font_size = 11.25;  // points at 96 dpi
   bool bold = false;
-  std::uint32_t back_color = 0;
+  std::uint32_t back_color = 0x8000000F;  // system button face
   std::uint32_t in_color = 0xFFFFFF;
   std::uint32_t out_color = 0;
   bool transparent = true;
@@ -37,12 +37,14 @@ struct CaptionDraw {
   bool shadowed = true;
   bool enabled = true;
   int borders = 0;
-  int display_type = 0;
-  int alignment = 0;
-  int gradient_type = 0;
+  int display_type = 0;  // 0 normal, 1 reversed, 2 vertical, 3 vertical reversed
+  int alignment = 0;     // 0 left, 1 centred, 2 right
+  int gradient_type = 0;  // 0 none, 1 left to right, 2 top to bottom
   std::uint32_t gradient_start = 0xFFFFFF;
   std::uint32_t gradient_end = 0x404040;
   bool gradient_swap = false;
+  std::string picture;                      // image file drawn left of the text; empty: none
+  int picture_width = 0, picture_height = 0;  // twips
   std::uint64_t revision = 0;  // changes whenever anything above changes (texture cache key)
 };
 

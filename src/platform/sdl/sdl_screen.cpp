@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "osd/caption_paint.h"
 #include "platform/sdl/key_map.h"
 
 namespace vocari::sdl {
@@ -22,6 +23,33 @@ constexpr int kTwips = osd::kTwipsPerPixel;
 void blit_at(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
   SDL_Rect r{x, y, src->w, src->h};
   SDL_BlitSurface(src, nullptr, dst, &r);
+}
+
+// Letters in the see-through colour: their coverage removes what lies under them, so the
+// picture behind the caption shows through the letter shapes.
+void erase_with(SDL_Surface* glyphs, SDL_Surface* dst, int x, int y) {
+  SDL_Surface* g = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!g) return;
+  SDL_LockSurface(g);
+  SDL_LockSurface(dst);
+  for (int gy = 0; gy < g->h; ++gy) {
+    const int dy = y + gy;
+    if (dy < 0 || dy >= dst->h) continue;
+    const auto* src_row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(g->pixels) + gy * g->pitch);
+    auto* dst_row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+    for (int gx = 0; gx < g->w; ++gx) {
+      const int dx = x + gx;
+      if (dx < 0 || dx >= dst->w) continue;
+      const Uint32 coverage = src_row[gx] >> 24;
+      if (!coverage) continue;
+      const Uint32 d = dst_row[dx];
+      const Uint32 alpha = (d >> 24) * (255 - coverage) / 255;
+      dst_row[dx] = (alpha << 24) | (d & 0xFFFFFF);
+    }
+  }
+  SDL_UnlockSurface(dst);
+  SDL_UnlockSurface(g);
+  SDL_FreeSurface(g);
 }
 
 }  // namespace
@@ -179,42 +207,50 @@ void SdlScreen::measure_text(const std::string& text, const std::string& font_na
 }
 
 SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c) {
-  TTF_Font* font = fonts_.get(c.font_name, c.font_size, c.bold);
-  int w = std::max(1, c.width / kTwips), h = std::max(1, c.height / kTwips);
+  const osd::CaptionPaint paint = osd::plan_caption(c);
+  const int w = std::max(1, paint.width / kTwips), h = std::max(1, paint.height / kTwips);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
+  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+  const SDL_Color back = color_of(paint.back_color);
   SDL_FillRect(surface, nullptr,
-               c.transparent ? SDL_MapRGBA(surface->format, 0, 0, 0, 0)
-                             : SDL_MapRGBA(surface->format, c.back_color & 0xFF, (c.back_color >> 8) & 0xFF,
-                                           (c.back_color >> 16) & 0xFF, 255));
-  if (!font || c.text.empty()) return surface;
-
-  auto render = [&](std::uint32_t color) { return TTF_RenderUTF8_Blended(font, c.text.c_str(), color_of(color)); };
-  SDL_Surface* letters = render(c.caption_transparent ? c.back_color : (c.enabled ? c.in_color : 14737632));
-  if (!letters) return surface;
-  const int margin = (c.borders > 0 ? 1 : 0) * 4;
-  int x = margin, y = std::max(0, (h - letters->h - (c.outlined ? 2 : 0)) / 2);
-  if (c.alignment == 1) x = std::max(0, (w - letters->w) / 2 - (c.shadowed ? 1 : 0));
-  if (c.alignment == 2) x = std::max(0, w - letters->w - margin - (c.shadowed ? 3 : 0) - 2);
-
-  if (c.enabled && c.shadowed) {
-    if (SDL_Surface* s = render(8421504)) {
-      blit_at(s, surface, x + 3, y + 3);
-      SDL_FreeSurface(s);
+               paint.transparent ? SDL_MapRGBA(surface->format, 0, 0, 0, 0)
+                                 : SDL_MapRGBA(surface->format, back.r, back.g, back.b, 255));
+  TTF_Font* font = fonts_.get(c.font_name, c.font_size, c.bold);
+  // One glyph run per (text, colour): the outline's eight copies share one rendering.
+  std::map<std::pair<std::string, std::uint32_t>, SDL_Surface*> runs;
+  auto run = [&](const std::string& text, std::uint32_t color) -> SDL_Surface* {
+    auto [it, fresh] = runs.try_emplace({text, color}, nullptr);
+    if (fresh && font) it->second = TTF_RenderUTF8_Blended(font, text.c_str(), color_of(color));
+    return it->second;
+  };
+  for (const osd::PaintOp& op : paint.ops) {
+    switch (op.kind) {
+      case osd::PaintOp::Kind::Fill: {
+        const SDL_Color col = color_of(op.color);
+        SDL_Rect r{op.x / kTwips, op.y / kTwips, std::max(1, op.w / kTwips), std::max(1, op.h / kTwips)};
+        SDL_FillRect(surface, &r, SDL_MapRGBA(surface->format, col.r, col.g, col.b, 255));
+        break;
+      }
+      case osd::PaintOp::Kind::Text:
+        if (SDL_Surface* glyphs = run(op.text, op.color)) {
+          if (op.erase)
+            erase_with(glyphs, surface, op.x / kTwips, op.y / kTwips);
+          else
+            blit_at(glyphs, surface, op.x / kTwips, op.y / kTwips);
+        }
+        break;
+      case osd::PaintOp::Kind::Picture:
+        if (SDL_Surface* pic = IMG_Load(op.text.c_str())) {
+          SDL_Rect r{op.x / kTwips, op.y / kTwips, op.w / kTwips, op.h / kTwips};
+          SDL_BlitScaled(pic, nullptr, surface, &r);
+          SDL_FreeSurface(pic);
+        }
+        break;
     }
   }
-  if (c.outlined) {
-    if (SDL_Surface* o = render(c.enabled ? c.out_color : 8421504)) {
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (dx || dy) blit_at(o, surface, x + 1 + dx, y + 1 + dy);
-      SDL_FreeSurface(o);
-    }
-    x += 1;
-    y += 1;
-  }
-  blit_at(letters, surface, x, y);
-  SDL_FreeSurface(letters);
+  for (auto& [key, s] : runs)
+    if (s) SDL_FreeSurface(s);
   return surface;
 }
 
