@@ -1,0 +1,59 @@
+#include "catalogue/maintenance.h"
+
+#include "catalogue/csv.h"
+#include "catalogue/text.h"
+#include "platform/catalogue_store.h"
+
+namespace vocari::catalogue {
+
+std::size_t ExportCsv(CatalogueStore& store, std::ostream& out) {
+  std::vector<std::string_view> fields(kColumnNames.begin(), kColumnNames.end());
+  out << CsvLine(fields);
+  std::size_t rows = 0;
+  store.ForEachRow([&](const SongRecord& row) {
+    for (std::size_t i = 0; i < kColumnCount; ++i) fields[i] = row.field(i);
+    out << CsvLine(fields);
+    ++rows;
+  });
+  return rows;
+}
+
+CatalogueStats ComputeStats(CatalogueStore& store) {
+  CatalogueStats stats;
+  store.ForEachRow([&](const SongRecord& row) {
+    ++stats.songs;
+    if (TrimBlanks(row.path).empty()) ++stats.without_path;
+    ++stats.by_language[row.lang];
+    ++stats.by_group[FirstCharNoBlanks(row.sex)];
+    ++stats.by_channel[row.channel];
+    const auto love = std::string(TrimBlanks(row.love_song));
+    if (!love.empty() && love != "0") ++stats.by_favourites[love];
+  });
+  return stats;
+}
+
+std::filesystem::path ResolveSongPath(const std::filesystem::path& install_folder, const std::string& ktv_path) {
+  std::filesystem::path path(std::string(TrimBlanks(ktv_path)));
+  if (path.is_relative()) return install_folder / path;
+  return path;
+}
+
+std::vector<MissingFile> FindMissingFiles(CatalogueStore& store, const std::filesystem::path& install_folder,
+                                          const std::function<bool(const std::filesystem::path&)>& exists) {
+  std::vector<MissingFile> missing;
+  store.ForEachRow([&](const SongRecord& row) {
+    if (TrimBlanks(row.path).empty()) return;
+    auto resolved = ResolveSongPath(install_folder, row.path);
+    bool found = false;
+    if (exists) {
+      found = exists(resolved);
+    } else {
+      std::error_code ec;
+      found = std::filesystem::is_regular_file(resolved, ec);
+    }
+    if (!found) missing.push_back({row, std::move(resolved)});
+  });
+  return missing;
+}
+
+}  // namespace vocari::catalogue

@@ -1,0 +1,46 @@
+#pragma once
+// Whole-catalogue chores of the command-line tool: export, statistics, file check.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "catalogue/song_record.h"
+
+namespace vocari {
+class CatalogueStore;
+}
+
+namespace vocari::catalogue {
+
+// Writes a header row and every row, in table order, as UTF-8 CSV. Returns the row count.
+std::size_t ExportCsv(CatalogueStore& store, std::ostream& out);
+
+struct CatalogueStats {
+  std::int64_t songs = 0;
+  std::int64_t without_path = 0;
+  std::map<std::string, std::int64_t> by_language;     // Lang as stored
+  std::map<std::string, std::int64_t> by_group;        // first character of Sex, blanks removed
+  std::map<std::string, std::int64_t> by_favourites;   // LoveSong, rows in no category left out
+  std::map<std::string, std::int64_t> by_channel;      // KtvChannel
+};
+
+CatalogueStats ComputeStats(CatalogueStore& store);
+
+struct MissingFile {
+  SongRecord song;
+  std::filesystem::path resolved;  // where the file was looked for
+};
+
+// The file a KtvPath names: relative paths are taken from the install folder.
+std::filesystem::path ResolveSongPath(const std::filesystem::path& install_folder, const std::string& ktv_path);
+
+// Rows whose KtvPath is set but names no existing file.
+std::vector<MissingFile> FindMissingFiles(
+    CatalogueStore& store, const std::filesystem::path& install_folder,
+    const std::function<bool(const std::filesystem::path&)>& exists = {});
+
+}  // namespace vocari::catalogue

@@ -1,0 +1,109 @@
+// The vocari-catalogue tool, run as a user would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "catalogue/sample_catalogues.h"
+#include "fakes/temp_folder.h"
+#include "platform/sqlite/catalogue_files.h"
+#include "platform/sqlite/sqlite_catalogue_store.h"
+
+namespace vocari {
+namespace {
+
+// The build folder: $VOCARI_BINARY_DIR, else the one this test program was built in.
+std::filesystem::path BinaryDir() {
+  if (const char* bin = std::getenv("VOCARI_BINARY_DIR")) return bin;
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+}
+
+struct ToolRun {
+  int exit_code;
+  std::string out;
+  std::string err;
+};
+
+class CatalogueTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tool_ = BinaryDir() / "vocari-catalogue";
+    if (!std::filesystem::exists(tool_)) GTEST_SKIP() << "vocari-catalogue is not built";
+  }
+
+  ToolRun Tool(const std::string& args) {
+    const auto out = dir_ / "stdout.txt";
+    const auto err = dir_ / "stderr.txt";
+    const std::string command = "'" + tool_.string() + "' --install-folder '" + dir_.path().string() + "' " + args +
+                                " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, fakes::TempFolder::read(out), fakes::TempFolder::read(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
+  }
+
+  std::filesystem::path tool_;
+  fakes::TempFolder dir_;
+};
+
+TEST_F(CatalogueTool, ImportsCsvAndExportsItBack) {
+  const std::string csv =
+      "KtvCode,KtvName,Singer,KtvChannel,Sex,Lang,Num,KtvPath,LoveSong,KtvNote\r\n"
+      "00001,星空,林雅婷,左,女,國語,2,,99,ㄒ\r\n"
+      "00002,\"Say \"\"Hi\"\", O'Neil\",Kate O'Brien,右,女,英語,16,/songs/2.mpg,0,S\r\n";
+  const auto source = dir_.write("in.csv", csv + "00002,again,x,左,男,國語,5,,0,A\r\nbroken,row\r\n");
+  auto run = Tool("import '" + source.string() + "'");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("4 rows read: 2 added, 0 replaced, 2 skipped"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("skipped row 4: duplicate code 00002 (first at 3)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("skipped row 5: malformed row: 2 fields where the header has 10"), std::string::npos);
+
+  run = Tool("export '" + (dir_ / "out.csv").string() + "'");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(fakes::TempFolder::read(dir_ / "out.csv"), csv);
+
+  run = Tool("stats");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("songs: 2\nwithout a file: 1\n"), std::string::npos) << run.out;
+
+  run = Tool("check");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "00002\tSay \"Hi\", O'Neil\t/songs/2.mpg\n1 song file(s) missing\n");
+}
+
+TEST_F(CatalogueTool, RefusesBadSourcesInOneLineAndWritesNothing) {
+  std::vector<std::filesystem::path> sources = {dir_.write("noheader.csv", "00001,a,b\n"),
+                                                dir_.write("fake.mdb", "not really Access"), dir_ / "absent.csv"};
+  if (const char* fixtures = std::getenv("VOCARI_FIXTURES")) {
+    const auto real = std::filesystem::path(fixtures) / "access" / "jackcess_testV1997.mdb";
+    if (std::filesystem::exists(real)) sources.push_back(real);
+  }
+  for (const auto& source : sources) {
+    const auto run = Tool("import '" + source.string() + "'");
+    EXPECT_NE(run.exit_code, 0) << source;
+    EXPECT_EQ(run.err.rfind("vocari-catalogue: " + source.string() + ": ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(sqlite::CatalogueDbPath(dir_.path()))) << source;
+  }
+}
+
+TEST_F(CatalogueTool, GeneratesTheDemoCatalogue) {
+  ASSERT_EQ(Tool("generate-demo").exit_code, 0);
+  auto store = sqlite::OpenSqliteCatalogue(sqlite::CatalogueDbPath(dir_.path()), sqlite::OpenMode::Existing);
+  std::vector<SongRecord> rows;
+  store->ForEachRow([&](const SongRecord& r) { rows.push_back(r); });
+  EXPECT_EQ(rows, catalogue::DemoCatalogue(dir_.path()));
+}
+
+// The demo install folder the build assembles carries its catalogue.
+TEST(DemoInstallFolder, HasTheDemoCatalogue) {
+  const auto demo = BinaryDir() / "demo";
+  if (!std::filesystem::exists(demo / "KTV.db")) GTEST_SKIP() << "the demo folder is not built";
+  auto store = sqlite::OpenSqliteCatalogue(demo / "KTV.db", sqlite::OpenMode::Existing);
+  std::vector<SongRecord> rows;
+  store->ForEachRow([&](const SongRecord& r) { rows.push_back(r); });
+  EXPECT_EQ(rows, catalogue::DemoCatalogue(demo));
+}
+
+}  // namespace
+}  // namespace vocari
