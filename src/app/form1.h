@@ -10,6 +10,7 @@
 #include "app/error_log.h"
 #include "app/message_box.h"
 #include "app/shared_state.h"
+#include "catalogue/catalogue.h"
 #include "display/display_mode.h"
 #include "osd/controls.h"
 #include "osd/status_line.h"
@@ -65,6 +66,7 @@ class Form1 : public SharedState, public osd::FormControls {
   settings::DefinitionFile deffile;
   display::DisplayModes display_modes;
   osd::StatusLine status;
+  catalogue::Catalogue catalogue{*this};
 
   // Picture1: the video area, logical pixels.
   Rect Picture1;

@@ -1,6 +1,7 @@
 #pragma once
 // The platform the core runs on: one reference per port. The composition root builds the
 // Linux backends; tests build the fakes.
+#include "platform/catalogue_store.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
@@ -15,6 +16,7 @@ struct Platform {
   InstanceLock& instance_lock;
   Screen& screen;
   FontInstaller& fonts;
+  CatalogueOpener& catalogue;
 };
 
 }  // namespace vocari

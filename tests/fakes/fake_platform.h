@@ -1,5 +1,6 @@
 #pragma once
 // Every port faked, bundled the way the composition root bundles the real ones.
+#include "fakes/fake_catalogue_store.h"
 #include "fakes/fake_font_installer.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
@@ -14,7 +15,8 @@ struct FakePlatform {
   FakeInstanceLock lock;
   FakeScreen screen;
   FakeFontInstaller fonts;
-  Platform platform{clock, shell, lock, screen, fonts};
+  FakeCatalogueOpener catalogue;
+  Platform platform{clock, shell, lock, screen, fonts, catalogue};
 };
 
 }  // namespace vocari::fakes

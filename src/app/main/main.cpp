@@ -16,6 +16,7 @@
 #include "platform/sdl/font_installer.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/sqlite/catalogue_files.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Vocari karaoke jukebox"};
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
   linux_backend::FlockInstanceLock lock(folders.lock);
   sdl::SdlFontInstaller fonts;
   screen.fonts().set_lookup([&fonts](const std::string& family) { return fonts.file_for_family(family); });
-  Platform platform{*clock, shell, lock, screen, fonts};
+  sqlite::SqliteCatalogueOpener catalogue;
+  Platform platform{*clock, shell, lock, screen, fonts, catalogue};
 
   EventLoop loop(*clock);
   Form1 form(platform, loop, StartOptions{install_folder, nullptr});
