@@ -1,0 +1,88 @@
+#pragma once
+// The DSP filter: an ordered chain of effects run in place on interleaved 32-bit float audio.
+//
+// Threads. The main interface (DisableSaving, RemoveAllFilters, AddFilter, FilterInterface) and
+// `collect` belong to the user-interface thread, which keeps the authoritative list of effects. Each
+// structural change builds a new immutable chain there and hands it to the streaming thread over an
+// SPSC queue; the streaming thread adopts it at the top of its next block and hands the chain it
+// replaced back over a second SPSC queue, to be freed on the user-interface thread. Properties are
+// atomics inside the effects (see effect.h), so FilterInterface's objects are written directly.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "effects/dsp/effect.h"
+#include "effects/dsp/spsc_queue.h"
+
+namespace vocari::dsp {
+
+class DspFilter {
+ public:
+  // Blocks larger than this are processed in pieces.
+  static constexpr int kMaxBlock = 1024;
+
+  DspFilter();
+  ~DspFilter();  // user-interface thread, after the stream has stopped calling `process`
+  DspFilter(const DspFilter&) = delete;
+  DspFilter& operator=(const DspFilter&) = delete;
+
+  // ---- user-interface thread ----
+  // The chain keeps no settings of its own anywhere; the flag is only remembered.
+  void DisableSaving(bool on) { disable_saving_ = on; }
+  bool DisableSaving() const { return disable_saving_; }
+  void RemoveAllFilters();
+  // Inserts a new effect of `type_code` at `position` (-1 or past the end appends). False, and no
+  // change, for an unknown type code.
+  bool AddFilter(int position, int32_t type_code);
+  // The effect at `index`, or nullptr when there is none.
+  Effect* FilterInterface(int index) const;
+  int FilterCount() const { return static_cast<int>(model_.size()); }
+  // Frees chains the stream has let go of and retries a hand-over that found the queue full.
+  void collect();
+
+  // ---- streaming thread ----
+  // The stream's format; prepares every effect for it (may allocate: called at negotiation only).
+  void set_format(int rate, int channels);
+  // Runs the chain in place over `frames` frames. Never locks, allocates or logs.
+  void process(float* data, int frames);
+
+  // ---- any thread ----
+  // The rate the song should play at (the tempo effect as the stream last saw it).
+  double playback_rate() const { return playback_rate_.load(std::memory_order_relaxed); }
+  // Delay of the output behind the input in frames (the key change while enabled).
+  int latency_frames() const { return latency_.load(std::memory_order_relaxed); }
+  // Structural changes the stream has adopted (tests wait on it).
+  uint64_t adopted_changes() const { return adopted_.load(std::memory_order_acquire); }
+  uint64_t published_changes() const { return published_; }
+
+ private:
+  struct Chain {
+    std::vector<std::shared_ptr<Effect>> owners;  // touched on the user-interface thread only
+    std::vector<Effect*> effects;
+  };
+  void publish();
+  void adopt();
+
+  // user-interface thread
+  std::vector<std::shared_ptr<Effect>> model_;
+  bool disable_saving_ = false;
+  bool unpublished_ = false;
+  uint64_t published_ = 0;
+
+  SpscQueue<Chain, 64> incoming_;
+  SpscQueue<Chain, 128> retired_;
+
+  // streaming thread
+  Chain* live_ = nullptr;
+  std::vector<float> centre_;
+  int rate_ = 0;
+  int channels_ = 0;
+
+  std::atomic<uint64_t> format_{0};  // rate << 8 | channels, written by the streaming thread
+  std::atomic<uint64_t> adopted_{0};
+  std::atomic<double> playback_rate_{1.0};
+  std::atomic<int> latency_{0};
+};
+
+}  // namespace vocari::dsp

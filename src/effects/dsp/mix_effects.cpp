@@ -1,0 +1,107 @@
+#include "effects/dsp/mix_effects.h"
+
+#include <algorithm>
+
+#include "effects/dsp/properties.h"
+
+namespace vocari::dsp {
+
+ChannelOrder::ChannelOrder() : Effect(EffectType::ChannelOrder) {
+  for (int c = 0; c < kMaxChannels; ++c) order_[c].store(c, std::memory_order_relaxed);
+}
+
+void ChannelOrder::process(Block& b) {
+  std::array<int, kMaxChannels> src{};
+  bool identity = true;
+  for (int c = 0; c < b.channels; ++c) {
+    src[c] = std::clamp<int>(order_[c].load(std::memory_order_relaxed), 0, b.channels - 1);
+    identity = identity && src[c] == c;
+  }
+  if (identity) return;
+  std::array<float, kMaxChannels> frame{};
+  for (int i = 0; i < b.frames; ++i) {
+    float* f = b.data + i * b.channels;
+    std::copy(f, f + b.channels, frame.begin());
+    for (int c = 0; c < b.channels; ++c) f[c] = frame[src[c]];
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> ChannelOrder::properties() const {
+  return {channel_prop("Order", order_)};
+}
+
+void Sound3D::process(Block& b) {
+  if (b.channels < 2) return;
+  const float width = 1.0f + static_cast<float>(std::clamp(Volume(), 0, 30000)) / 10000.0f;
+  for (int i = 0; i < b.frames; ++i) {
+    float* f = b.data + i * b.channels;
+    const float mid = 0.5f * (f[0] + f[1]);
+    const float side = 0.5f * (f[0] - f[1]) * width;
+    f[0] = mid + side;
+    f[1] = mid - side;
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> Sound3D::properties() const { return {prop("Volume", Volume())}; }
+
+void DownMix::process(Block& b) {
+  if (b.channels < 2) return;
+  const float scale = 1.0f / static_cast<float>(b.channels);
+  for (int i = 0; i < b.frames; ++i) {
+    float* f = b.data + i * b.channels;
+    float sum = 0;
+    for (int c = 0; c < b.channels; ++c) sum += f[c];
+    std::fill(f, f + b.channels, sum * scale);
+  }
+}
+
+void PhaseInvert::process(Block& b) {
+  const bool inv0 = invert_[0].load(std::memory_order_relaxed);
+  const bool inv1 = invert_[1].load(std::memory_order_relaxed);
+  if (b.channels < 2) {
+    if (!inv0) return;
+    for (int i = 0; i < b.frames; ++i) b.data[i] = -b.data[i];
+    return;
+  }
+  if (!inv0 && !inv1) return;
+  const bool send_centre = inv0 && inv1 && b.centre != nullptr;
+  for (int i = 0; i < b.frames; ++i) {
+    float* f = b.data + i * b.channels;
+    const float l = f[0], r = f[1];
+    if (inv1) f[0] = l - r;
+    if (inv0) f[1] = r - l;
+    if (send_centre) b.centre[i] = 0.5f * (l + r);
+  }
+  b.centre_valid = send_centre;
+}
+
+std::vector<std::pair<std::string, std::string>> PhaseInvert::properties() const {
+  return {channel_prop("Invert", invert_)};
+}
+
+Amplify::Amplify() : Effect(EffectType::Amplify) {
+  for (auto& v : volume_) v.store(1000, std::memory_order_relaxed);
+}
+
+void Amplify::process(Block& b) {
+  std::array<float, kMaxChannels> gain{};
+  for (int c = 0; c < b.channels; ++c)
+    gain[c] = static_cast<float>(std::clamp(volume_[c].load(std::memory_order_relaxed), 0, 10000)) / 1000.0f;
+  for (int i = 0; i < b.frames; ++i) {
+    float* f = b.data + i * b.channels;
+    for (int c = 0; c < b.channels; ++c) f[c] *= gain[c];
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> Amplify::properties() const {
+  return {channel_prop("Volume", volume_)};
+}
+
+double TempoChange::playback_rate() const {
+  if (!Enabled()) return 1.0;
+  return static_cast<double>(std::clamp(Tempo(), 250, 4000)) / 1000.0;
+}
+
+std::vector<std::pair<std::string, std::string>> TempoChange::properties() const { return {prop("Tempo", Tempo())}; }
+
+}  // namespace vocari::dsp
