@@ -36,22 +36,22 @@ void Compressor::process(Block& b) {
   const double threshold = threshold_.load(std::memory_order_relaxed);
   const double slope = 1.0 / std::max(1.0f, ratio_.load(std::memory_order_relaxed)) - 1.0;
   const double makeup = gain_.load(std::memory_order_relaxed);
+  // The level is the peak, held over the decay time; the gain follows the level's demand at the attack
+  // speed when it must fall and at the decay speed when it may rise again.
   for (int start = 0; start < b.frames; start += kControl) {
     const int n = std::min(kControl, b.frames - start);
     float* f = b.data + start * b.channels;
     for (int i = 0; i < n; ++i) {
       const double p = frame_peak(f + i * b.channels, b.channels);
-      envelope_ += (p > envelope_ ? up : down) * (p - envelope_);
+      envelope_ = p > envelope_ ? p : envelope_ + down * (p - envelope_);
     }
     const double level_db = 20.0 * std::log10(std::max(envelope_, 1e-9));
     const double over = level_db - threshold;
-    const float target = static_cast<float>(std::pow(10.0, ((over > 0 ? over * slope : 0.0) + makeup) / 20.0));
-    const float step = (target - gain_now_) / static_cast<float>(n);
+    const double target = std::pow(10.0, ((over > 0 ? over * slope : 0.0) + makeup) / 20.0);
     for (int i = 0; i < n; ++i) {
-      gain_now_ += step;
+      gain_now_ += static_cast<float>((target < gain_now_ ? up : down) * (target - gain_now_));
       for (int c = 0; c < b.channels; ++c) f[i * b.channels + c] *= gain_now_;
     }
-    gain_now_ = target;
   }
 }
 
