@@ -50,8 +50,9 @@ void Form1::Form_Load() {
   // 7.
   remove_leftover_containers(TempFolder);
 
-  // 8. No catalogue: say so, show the readme and leave.
-  if (find_nocase(InstallFolder, "KTV.db").empty() && find_nocase(InstallFolder, "KTV.MDB").empty()) {
+  // 8. No usable catalogue: say so, show the readme and leave. Binding opens KTV.db, or first
+  // imports an Access KTV.MDB into it once (the reason of a failure goes to the error log).
+  if (!catalogue.BindCatalogue()) {
     ArmAutoClose(8000);
     boxes.MsgBox("無歌庫 KTV.MDB 檔 - 請先行建立.", BoxIcon::Error, kWarningTitle);
     platform.shell.OpenDocument(InstallFolder / "readme.htm");

@@ -1,6 +1,7 @@
 #include "fakes/fake_catalogue_store.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "catalogue/text.h"
@@ -169,7 +170,18 @@ CatalogueOpener::Opened FakeCatalogueOpener::OpenCatalogue(const std::filesystem
   asked_folder = install_folder;
   if (!fail_with.empty()) throw CatalogueError(fail_with);
   Opened result;
-  if (!exists) return result;
+  bool present = false;
+  if (exists) {
+    present = *exists;
+  } else {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(install_folder, ec), end; !ec && it != end; it.increment(ec)) {
+      auto name = it->path().filename().string();
+      for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      present = present || name == "KTV.DB" || name == "KTV.MDB";
+    }
+  }
+  if (!present) return result;
   for (std::size_t done = 500; done <= import_rows; done += 500) {
     if (progress && !progress(done)) return result;
   }

@@ -46,14 +46,16 @@ class FakeCatalogueStore final : public CatalogueStore {
   std::vector<SongRecord> rows_;
 };
 
-// Hands out a FakeCatalogueStore over `rows`, or none when `exists` is false.
+// Hands out a FakeCatalogueStore over `rows`, or none when there is no catalogue.
 class FakeCatalogueOpener final : public CatalogueOpener {
  public:
   Opened OpenCatalogue(const std::filesystem::path& install_folder,
                        const std::function<bool(std::size_t rows_read)>& progress) override;
 
   std::vector<SongRecord> rows;
-  bool exists = true;
+  // Whether the folder has a catalogue; unset: as the real one, a KTV.db or KTV.MDB file
+  // (any case) in the install folder.
+  std::optional<bool> exists;
   // Rows reported through the progress callback, as if an Access catalogue were imported.
   std::size_t import_rows = 0;
   // Throws CatalogueError with this text when not empty.

@@ -202,27 +202,34 @@ TEST(ChangeRndSong, AnAlreadySetLanguageWritesNothing) {
   EXPECT_EQ(p.ini_value("隨機播", "語言"), "");
 }
 
-TEST(BindCatalogue, ImportsOnceWithProgressAndReportsFailures) {
-  {
-    fakes::FormFixture fx;
-    fx.fake.catalogue.rows = {Song("00001", "雨", "王大明")};
-    fx.fake.catalogue.import_rows = 1500;
-    fx.form->Form_Load();
-    ASSERT_TRUE(fx.form->catalogue.BindCatalogue());
-    EXPECT_EQ(fx.form->LblTitle.text(), "【歌庫匯入完成】 1500 首");
-    EXPECT_EQ(fx.fake.catalogue.asked_folder, fx.install.path());
-    EXPECT_TRUE(fx.form->catalogue.Data2HasRows());
-    EXPECT_TRUE(fx.form->catalogue.BindCatalogue()) << "bound once for the life of the program";
-  }
-  {
-    fakes::FormFixture fx;
-    fx.fake.catalogue.fail_with = "/x/KTV.MDB: no table KTV (the file holds: Orders)";
-    fx.form->Form_Load();
-    EXPECT_FALSE(fx.form->catalogue.BindCatalogue());
-    EXPECT_EQ(fx.form->catalogue.last_error(), fx.fake.catalogue.fail_with);
-    EXPECT_NE(fakes::TempFolder::read(fx.form->errors.path()).find("no table KTV"), std::string::npos);
-    EXPECT_FALSE(fx.form->catalogue.Data2HasRows());
-  }
+TEST(BindCatalogue, StartUpImportsOnceWithProgress) {
+  fakes::FormFixture fx(fakes::FormFixture::default_ini(), /*with_catalogue=*/false);
+  fx.install.write("Ktv.Mdb", "read by the opener");
+  fx.fake.catalogue.rows = {Song("00001", "雨", "王大明")};
+  fx.fake.catalogue.import_rows = 1500;
+  std::vector<std::string> progress;
+  fx.form->LblTitle.set_Caption("");
+  fx.form->Form_Load();
+  EXPECT_TRUE(fx.form->KeyReady);
+  EXPECT_EQ(fx.form->LblTitle.text(), "【歌庫匯入完成】 1500 首");
+  EXPECT_EQ(fx.fake.catalogue.asked_folder, fx.install.path());
+  EXPECT_TRUE(fx.form->catalogue.Data2HasRows());
+  auto* first = fx.fake.catalogue.opened;
+  EXPECT_TRUE(fx.form->catalogue.BindCatalogue());
+  EXPECT_EQ(fx.fake.catalogue.opened, first) << "opened once for the life of the program";
+}
+
+TEST(BindCatalogue, AnUnusableCatalogueStopsStartUpWithItsReasonLogged) {
+  fakes::FormFixture fx;
+  fx.fake.catalogue.fail_with = "/x/KTV.MDB: no table KTV (the file holds: Orders)";
+  EXPECT_THROW(fx.form->Form_Load(), fakes::ProcessExited);
+  ASSERT_EQ(fx.form->boxes.history().size(), 1u);
+  EXPECT_EQ(fx.form->boxes.history()[0].text, "無歌庫 KTV.MDB 檔 - 請先行建立.");
+  EXPECT_EQ(fx.form->catalogue.last_error(), fx.fake.catalogue.fail_with);
+  const auto log = fakes::TempFolder::read(fx.form->errors.path());
+  EXPECT_NE(log.find("程序名稱 - BindCatalogue\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("no table KTV"), std::string::npos) << log;
+  EXPECT_FALSE(fx.form->catalogue.Data2HasRows());
 }
 
 }  // namespace
