@@ -12,6 +12,18 @@ constexpr double kBassCorner = 120.0;
 
 double db_to_gain(double db) { return std::pow(10.0, db / 20.0); }
 
+// Runs each channel's shelf, skipping channels whose boost is 0 (pass-through).
+void run_shelves(std::array<Biquad, kMaxChannels>& shelf, const std::array<int32_t, kMaxChannels>& boost,
+                 Block& b) {
+  if (b.channels == 2 && boost[0] != 0 && boost[1] != 0) {
+    Biquad::run_pair(shelf[0], shelf[1], b.data, b.frames, 2);
+    return;
+  }
+  for (int c = 0; c < b.channels; ++c) {
+    if (boost[c] != 0) shelf[c].run_channel(b.data, b.frames, b.channels, c);
+  }
+}
+
 }  // namespace
 
 void TrueBass::reset() {
@@ -28,8 +40,8 @@ void TrueBass::process(Block& b) {
       applied_[c] = v;
       shelf_[c].set(BiquadCoeffs::low_shelf(b.rate, kBassCorner, db_to_gain(v / 1000.0)));
     }
-    if (v != 0) shelf_[c].run(b.data, b.frames, b.channels, c);
   }
+  run_shelves(shelf_, applied_, b);
 }
 
 std::vector<std::pair<std::string, std::string>> TrueBass::properties() const {
@@ -53,8 +65,8 @@ void TrebleEnhancer::process(Block& b) {
       applied_[c] = v;
       shelf_[c].set(BiquadCoeffs::high_shelf(b.rate, khz * 1000.0, 1.0 + v / 10000.0));
     }
-    if (v != 0) shelf_[c].run(b.data, b.frames, b.channels, c);
   }
+  run_shelves(shelf_, applied_, b);
 }
 
 std::vector<std::pair<std::string, std::string>> TrebleEnhancer::properties() const {
@@ -70,7 +82,7 @@ void Notch::process(Block& b) {
     applied_rate_ = b.rate;
     filter_.set(BiquadCoeffs::notch(b.rate, f, q));
   }
-  for (int c = 0; c < b.channels; ++c) filter_.run(b.data, b.frames, b.channels, c);
+  filter_.run(b.data, b.frames, b.channels);
 }
 
 std::vector<std::pair<std::string, std::string>> Notch::properties() const {
@@ -90,7 +102,7 @@ void PassFilter::process(Block& b) {
       filter_.set_lowpass(b.rate, f);
     }
   }
-  for (int c = 0; c < b.channels; ++c) filter_.run(b.data, b.frames, b.channels, c);
+  filter_.run(b.data, b.frames, b.channels);
 }
 
 std::vector<std::pair<std::string, std::string>> PassFilter::properties() const {
@@ -128,14 +140,19 @@ void BandPass::update(Edges& e, int ch, int rate) {
 }
 
 void BandPass::run(Edges& e, float* data, int frames, int channels, int ch) {
-  if (e.has_low) e.low.run(data, frames, channels, ch);
-  if (e.has_high) e.high.run(data, frames, channels, ch);
+  if (channels == 1) {
+    if (e.has_low) e.low.run(data, frames, 1);
+    if (e.has_high) e.high.run(data, frames, 1);
+    return;
+  }
+  if (e.has_low) e.low.run_channel(data, frames, channels, ch);
+  if (e.has_high) e.high.run_channel(data, frames, channels, ch);
 }
 
 void BandPass::process(Block& b) {
   if (b.centre_valid) {
     update(centre_, 0, b.rate);
-    run(centre_, b.centre, b.frames, 1, 0);
+    run(centre_, b.centre, b.frames, 1, 0);  // mono: the fused pass
     const int pair = std::min(b.channels, 2);
     for (int i = 0; i < b.frames; ++i) {
       for (int c = 0; c < pair; ++c) b.data[i * b.channels + c] += b.centre[i];
@@ -144,6 +161,13 @@ void BandPass::process(Block& b) {
     return;
   }
   for (int c = 0; c < b.channels; ++c) update(edges_[c], c, b.rate);
+  Edges& l = edges_[0];
+  Edges& r = edges_[1];
+  if (b.channels == 2 && l.has_low == r.has_low && l.has_high == r.has_high) {
+    if (l.has_low) Butterworth<4>::run_pair(l.low, r.low, b.data, b.frames, 2);
+    if (l.has_high) Butterworth<4>::run_pair(l.high, r.high, b.data, b.frames, 2);
+    return;
+  }
   for (int c = 0; c < b.channels; ++c) run(edges_[c], b.data, b.frames, b.channels, c);
 }
 

@@ -1,0 +1,103 @@
+// Throughput of the DSP chain on 44.1 kHz stereo, in multiples of real time ("x_realtime").
+// Targets: the whole chain on at 200x or more, every effect off at 2000x or more.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "effects/dsp/dsp_filter.h"
+#include "effects/dsp/dynamics_effects.h"
+#include "effects/dsp/filter_effects.h"
+#include "effects/dsp/mix_effects.h"
+#include "effects/dsp/pitch_scale.h"
+
+namespace {
+
+using namespace vocari::dsp;
+
+constexpr int kRate = 44100;
+constexpr int kBlock = 1024;
+constexpr int kChain[16] = {15, 18, 4, 17, 3, 20, 5, 12, 10, 11, 13, 6, 2, 7, 19, 1};
+
+// Every effect on, with the values the player writes (vocal removal, +3 semitones, echo, bass, ...).
+void switch_everything_on(DspFilter& f) {
+  for (int i = 0; i < 16; ++i) f.FilterInterface(i)->Enabled(true);
+  static_cast<PitchScale*>(f.FilterInterface(0))->Pitch(2, 1189);
+  auto* comp = static_cast<Compressor*>(f.FilterInterface(2));
+  comp->AttackTime(5);
+  comp->DecayTime(10);
+  comp->ThresholdDB(-15);
+  comp->Ratio(10);
+  static_cast<Sound3D*>(f.FilterInterface(3))->Volume(5000);
+  static_cast<TrueBass*>(f.FilterInterface(5))->Volume(2, 4000);
+  auto* phase = static_cast<PhaseInvert*>(f.FilterInterface(10));
+  phase->Invert(0, true);
+  phase->Invert(1, true);
+  static_cast<DynamicAmplify*>(f.FilterInterface(11))->MaxAmplification(2000);
+  static_cast<BandPass*>(f.FilterInterface(12))->CutoffLow(2, 0);
+  static_cast<BandPass*>(f.FilterInterface(12))->CutoffHigh(2, 600);
+  auto* echo = static_cast<EchoDelay*>(f.FilterInterface(13));
+  echo->NumDelays(3);
+  echo->Highpass(true);
+  static_cast<TrebleEnhancer*>(f.FilterInterface(14))->Volume(2, 10000);
+}
+
+// `only` < 0: the whole chain; otherwise only that index stays on.
+void run_chain(benchmark::State& state, bool all_on, int only = -1) {
+  DspFilter f;
+  f.set_format(kRate, 2);
+  for (int code : kChain) f.AddFilter(-1, code);
+  if (all_on) switch_everything_on(f);
+  if (only >= 0) {
+    for (int i = 0; i < 16; ++i) f.FilterInterface(i)->Enabled(i == only);
+    state.SetLabel(effect_name(f.FilterInterface(only)->type()));
+  }
+  std::vector<float> source(static_cast<std::size_t>(kRate) * 2);
+  for (int i = 0; i < kRate; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    source[2 * i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 440 * t));
+    source[2 * i + 1] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 660 * t));
+  }
+  std::vector<float> buffer = source;
+  std::size_t pos = 0;
+  for (auto _ : state) {
+    if (pos + kBlock * 2 > buffer.size()) {
+      buffer = source;
+      pos = 0;
+    }
+    f.process(buffer.data() + pos, kBlock);
+    benchmark::DoNotOptimize(buffer.data());
+    pos += kBlock * 2;
+  }
+  // Seconds of audio per second of processing.
+  state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate,
+                                                    benchmark::Counter::kIsRate);
+}
+
+void BM_EffectChainAllOn(benchmark::State& state) { run_chain(state, true); }
+void BM_EffectChainAllOff(benchmark::State& state) { run_chain(state, false); }
+void BM_OneEffect(benchmark::State& state) { run_chain(state, true, static_cast<int>(state.range(0))); }
+
+void BM_PitchScaleAlone(benchmark::State& state) {
+  DspFilter f;
+  f.set_format(kRate, 2);
+  f.AddFilter(-1, 15);
+  f.FilterInterface(0)->Enabled(true);
+  static_cast<PitchScale*>(f.FilterInterface(0))->Pitch(2, 1189);
+  std::vector<float> buffer(kBlock * 2);
+  for (int i = 0; i < kBlock; ++i) buffer[2 * i] = buffer[2 * i + 1] = static_cast<float>(std::sin(i * 0.06));
+  for (auto _ : state) {
+    f.process(buffer.data(), kBlock);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate,
+                                                    benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_EffectChainAllOn);
+BENCHMARK(BM_EffectChainAllOff);
+BENCHMARK(BM_PitchScaleAlone);
+BENCHMARK(BM_OneEffect)->DenseRange(0, 15);
+
+}  // namespace
