@@ -19,9 +19,16 @@ void ResultGrid::set_current_row(long r) {
 
 void ResultGrid::SortByColumn(std::size_t c) {
   if (c >= kColumnCount) return;
+  // Sorts row numbers, then moves each row once: rows are ten strings, costly to shuffle.
   // UTF-8 byte order is code point order.
-  std::stable_sort(rows_.begin(), rows_.end(),
-                   [c](const SongRecord& a, const SongRecord& b) { return a.field(c) < b.field(c); });
+  std::vector<std::size_t> order(rows_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return rows_[a].field(c) < rows_[b].field(c); });
+  std::vector<SongRecord> sorted;
+  sorted.reserve(rows_.size());
+  for (const auto i : order) sorted.push_back(std::move(rows_[i]));
+  rows_ = std::move(sorted);
 }
 
 void ResultSnapshot::CopyFrom(const ResultGrid& grid) {
