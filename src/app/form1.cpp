@@ -19,6 +19,7 @@ Form1::Form1(Platform& p, EventLoop& l, StartOptions options)
       display_modes(p.screen),
       status(*this) {
   status.attach();
+  input.attach();
   AutoCloseTimer.on_tick([this] { AutoCloseWarningBox(); });
   Picture1 = {0, 0, 800, 600};
 }
@@ -45,7 +46,12 @@ void Form1::on_input(const InputEvent& e) {
         HotKeyEvent(e.vk, e.modifiers);
       break;
     case InputEvent::Type::Click:
-      if (boxes.is_open()) boxes.on_click(e.x, e.y);
+    case InputEvent::Type::DblClick:
+      if (boxes.is_open()) {
+        if (e.type == InputEvent::Type::Click) boxes.on_click(e.x, e.y);
+      } else if (loaded_) {
+        input.on_mouse(e);
+      }
       break;
     case InputEvent::Type::Quit:
       bye();

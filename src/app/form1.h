@@ -12,9 +12,11 @@
 #include "app/shared_state.h"
 #include "catalogue/catalogue.h"
 #include "display/display_mode.h"
+#include "input/input_layer.h"
 #include "osd/controls.h"
 #include "osd/status_line.h"
 #include "platform/platform.h"
+#include "queue/reservation_queue.h"
 #include "runtime/event_loop.h"
 #include "runtime/timer.h"
 #include "settings/definition_file.h"
@@ -67,6 +69,8 @@ class Form1 : public SharedState, public osd::FormControls {
   display::DisplayModes display_modes;
   osd::StatusLine status;
   catalogue::Catalogue catalogue{*this};
+  queue::ReservationQueue queue{*this};
+  input::InputLayer input{*this};
 
   // Picture1: the video area, logical pixels.
   Rect Picture1;

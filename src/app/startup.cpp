@@ -71,6 +71,12 @@ void Form1::Form_Load() {
   // 11.
   StartupFolder = platform.shell.StartupFolder();
 
+  // 12, 13. The keys: from the key-code file when there is one, else the built-in table.
+  input.RegisterHotKeys();
+
+  // 14.
+  input.KeypadToggle = true;
+
   // 16. Starting values.
   InsertFirst = false;
   QueueShown = false;

@@ -1,6 +1,7 @@
 #include "app/state_dump.h"
 
 #include "app/form1.h"
+#include "input/input_dump.h"
 
 namespace vocari {
 namespace {
@@ -106,6 +107,7 @@ nlohmann::json dump_state(Form1& f) {
   j["Picture1"] = {{"left", f.Picture1.x}, {"top", f.Picture1.y}, {"width", f.Picture1.w}, {"height", f.Picture1.h}};
   j["dropped_keys"] = f.dropped_keys;
   j["platform_notes"] = f.platform.shell.notes();
+  input::dump_input(f, j);
   return j;
 }
 

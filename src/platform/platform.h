@@ -1,12 +1,14 @@
 #pragma once
 // The platform the core runs on: one reference per port. The composition root builds the
 // Linux backends; tests build the fakes.
+#include "platform/access_tables.h"
 #include "platform/catalogue_store.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
+#include "platform/sound_player.h"
 
 namespace vocari {
 
@@ -17,6 +19,8 @@ struct Platform {
   Screen& screen;
   FontInstaller& fonts;
   CatalogueOpener& catalogue;
+  SoundPlayer& sound;
+  AccessTableReader& access_tables;
 };
 
 }  // namespace vocari

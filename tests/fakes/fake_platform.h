@@ -1,9 +1,11 @@
 #pragma once
 // Every port faked, bundled the way the composition root bundles the real ones.
+#include "fakes/fake_access_tables.h"
 #include "fakes/fake_catalogue_store.h"
 #include "fakes/fake_font_installer.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
+#include "fakes/fake_sound_player.h"
 #include "fakes/virtual_clock.h"
 #include "platform/platform.h"
 
@@ -16,7 +18,9 @@ struct FakePlatform {
   FakeScreen screen;
   FakeFontInstaller fonts;
   FakeCatalogueOpener catalogue;
-  Platform platform{clock, shell, lock, screen, fonts, catalogue};
+  FakeSoundPlayer sound;
+  FakeAccessTableReader access_tables;
+  Platform platform{clock, shell, lock, screen, fonts, catalogue, sound, access_tables};
 };
 
 }  // namespace vocari::fakes

@@ -11,11 +11,13 @@
 #include "app/frame_presenter.h"
 #include "app/screen_input.h"
 #include "app/script.h"
+#include "platform/gst/gst_sound_player.h"
 #include "platform/linux/linux_shell.h"
 #include "platform/linux/steady_clock.h"
 #include "platform/sdl/font_installer.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/sqlite/access_table_reader.h"
 #include "platform/sqlite/catalogue_files.h"
 
 int main(int argc, char** argv) {
@@ -54,7 +56,9 @@ int main(int argc, char** argv) {
   sdl::SdlFontInstaller fonts;
   screen.fonts().set_lookup([&fonts](const std::string& family) { return fonts.file_for_family(family); });
   sqlite::SqliteCatalogueOpener catalogue;
-  Platform platform{*clock, shell, lock, screen, fonts, catalogue};
+  gst::GstSoundPlayer sound(headless);
+  sqlite::MdbAccessTableReader access_tables;
+  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables};
 
   EventLoop loop(*clock);
   Form1 form(platform, loop, StartOptions{install_folder, nullptr});
