@@ -92,12 +92,14 @@ KeyBindings KeyBindings::builtin() {
 
 KeyBindings KeyBindings::custom(const CustomKeyTable& table) {
   KeyBindings b;
-  for (std::size_t code = 0; code < kCustomKeyCount; ++code)
-    b.add(static_cast<int>(code), table.vk[code], table.modifiers[code]);
+  // The brightness keys are taken first, so that a file naming one of them for another
+  // code cannot take brightness control away.
   for (int code = kCustomKeyCount; code < kActionCount; ++code) {
     const HotKeyRow& r = HotKeyTable[static_cast<std::size_t>(code)];
     b.add(code, r.vk, r.modifiers);
   }
+  for (std::size_t code = 0; code < kCustomKeyCount; ++code)
+    b.add(static_cast<int>(code), table.vk[code], table.modifiers[code]);
   return b;
 }
 

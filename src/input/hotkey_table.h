@@ -39,7 +39,7 @@ class KeyBindings {
   };
   // The built-in table, code 0 first.
   static KeyBindings builtin();
-  // Codes 0..63 from the custom table, then 64..66 from the built-in table.
+  // Codes 64..66 from the built-in table, then 0..63 from the custom table.
   static KeyBindings custom(const CustomKeyTable& table);
 
   // The action code of a key with exactly these modifiers; nullopt when no code holds it.

@@ -142,5 +142,15 @@ TEST(CustomKeys, BuiltInBindingsHaveNoDuplicates) {
   EXPECT_EQ(KeyBindings::custom(t).code_for('Q', 0), 3);
 }
 
+TEST(CustomKeys, BrightnessKeysStayWhateverTheFileSays) {
+  CustomKeyTable t;
+  t.vk[5] = vk::Add;
+  t.modifiers[5] = kCtrl;
+  t.vk[6] = vk::Add;  // keypad + alone stays free for the file
+  const KeyBindings b = KeyBindings::custom(t);
+  EXPECT_EQ(b.code_for(vk::Add, kCtrl), 64);
+  EXPECT_EQ(b.code_for(vk::Add, 0), 6);
+}
+
 }  // namespace
 }  // namespace vocari::input
