@@ -3,6 +3,7 @@
 // view's last query, every column of the table in table order, no header row, a current
 // row, and the grid's string sort. Plus the result snapshot copied from it.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,10 +18,10 @@ class ResultGrid {
   void Fill(std::vector<SongRecord> rows);
   void Clear() { Fill({}); }
 
-  std::size_t rows() const { return rows_.size(); }
+  std::size_t rows() const { return rows_->size(); }
   static constexpr std::size_t cols() { return kColumnCount; }
-  const SongRecord& row(std::size_t r) const { return rows_.at(r); }
-  const std::string& text(std::size_t r, std::size_t c) const { return rows_.at(r).field(c); }
+  const SongRecord& row(std::size_t r) const { return rows_->at(r); }
+  const std::string& text(std::size_t r, std::size_t c) const { return rows_->at(r).field(c); }
 
   // MSFlexGrid1.Row: -1 when the grid has no rows.
   long current_row() const { return current_; }
@@ -33,7 +34,9 @@ class ResultGrid {
   void SortByTitle() { SortByColumn(static_cast<std::size_t>(Column::KtvName)); }
 
  private:
-  std::vector<SongRecord> rows_;
+  friend class ResultSnapshot;
+  // Shared with the snapshot taken from it; the grid never changes rows a snapshot holds.
+  std::shared_ptr<std::vector<SongRecord>> rows_ = std::make_shared<std::vector<SongRecord>>();
   long current_ = -1;
 };
 
@@ -41,14 +44,15 @@ class ResultGrid {
 // result pages read it.
 class ResultSnapshot {
  public:
+  // Takes the grid's rows as they are now (without copying them).
   void CopyFrom(const ResultGrid& grid);
-  std::size_t rows() const { return rows_.size() + 1; }
+  std::size_t rows() const { return rows_->size() + 1; }
   std::size_t cols() const { return kColumnCount + 1; }
   // The text at (r, c); nothing past the last row or column (reading there is an error).
   std::optional<std::string> at(long r, std::size_t c) const;
 
  private:
-  std::vector<SongRecord> rows_;
+  std::shared_ptr<const std::vector<SongRecord>> rows_ = std::make_shared<std::vector<SongRecord>>();
 };
 
 }  // namespace vocari::catalogue

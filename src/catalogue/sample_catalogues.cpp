@@ -117,7 +117,10 @@ const std::vector<DemoLanguage>& DemoTable() {
   return table;
 }
 
-constexpr std::array<std::string_view, 8> kExtensions = {"mpg", "avi", "mp4", "mp3", "kar", "wav", "rmvb", "mkv"};
+// Every format the demo songs come in; an "lrc" row plays its same-named MP3 with lyrics, an
+// "xxx" row is a compressed song container.
+constexpr std::array<std::string_view, 12> kExtensions = {"mpg", "avi", "mp4", "lrc", "kar", "wav",
+                                                         "xxx", "mkv", "rmvb", "mp3", "dat", "vob"};
 
 }  // namespace
 

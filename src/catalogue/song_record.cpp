@@ -1,5 +1,7 @@
 #include "catalogue/song_record.h"
 
+#include <ostream>
+
 namespace vocari::catalogue {
 
 namespace {
@@ -25,6 +27,11 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 std::string& SongRecord::field(Column c) { return FieldOf(*this, c); }
 const std::string& SongRecord::field(Column c) const { return FieldOf(*this, c); }
+
+std::ostream& operator<<(std::ostream& out, const SongRecord& row) {
+  for (std::size_t i = 0; i < kColumnCount; ++i) out << (i == 0 ? "" : "|") << row.field(i);
+  return out;
+}
 
 std::size_t ColumnIndex(std::string_view name) {
   for (std::size_t i = 0; i < kColumnCount; ++i) {

@@ -3,6 +3,7 @@
 // queue, the status line and playback carry; the last two are only used by searches.
 #include <array>
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ struct SongRecord {
 
   bool operator==(const SongRecord&) const = default;
 };
+
+// The ten fields, "|"-separated (test messages, diagnostics).
+std::ostream& operator<<(std::ostream& out, const SongRecord& row);
 
 // Index of a column by its name (exact, then ASCII case-insensitive); kColumnCount when unknown.
 std::size_t ColumnIndex(std::string_view name);

@@ -39,6 +39,7 @@ Effect* DspFilter::FilterInterface(int index) const {
 
 void DspFilter::publish() {
   collect();
+  update_expected_latency();
   auto chain = std::make_unique<Chain>();
   chain->owners = model_;
   for (const auto& e : model_) chain->effects.push_back(e.get());
@@ -49,6 +50,14 @@ void DspFilter::publish() {
   } else {
     unpublished_ = true;  // the stream is not draining (paused); `collect` tries again
   }
+}
+
+void DspFilter::update_expected_latency() {
+  int latency = 0;
+  for (const auto& e : model_) {
+    if (e->type() == EffectType::PitchScale && e->Enabled()) latency += static_cast<PitchScale&>(*e).latency_frames();
+  }
+  expected_latency_.store(latency, std::memory_order_relaxed);
 }
 
 void DspFilter::collect() {

@@ -40,6 +40,9 @@ class DspFilter {
   int FilterCount() const { return static_cast<int>(model_.size()); }
   // Frees chains the stream has let go of and retries a hand-over that found the queue full.
   void collect();
+  // Recomputes `expected_latency_frames` from the effects as written (after the key change is
+  // switched on or off).
+  void update_expected_latency();
 
   // ---- streaming thread ----
   // The stream's format; prepares every effect for it (may allocate: called at negotiation only).
@@ -52,6 +55,9 @@ class DspFilter {
   double playback_rate() const { return playback_rate_.load(std::memory_order_relaxed); }
   // Delay of the output behind the input in frames (the key change while enabled).
   int latency_frames() const { return latency_.load(std::memory_order_relaxed); }
+  // The delay the chain will have once the stream applies what the user-interface thread wrote; the
+  // host reports it to the graph so the picture waits for the sound.
+  int expected_latency_frames() const { return expected_latency_.load(std::memory_order_relaxed); }
   // Structural changes the stream has adopted (tests wait on it).
   uint64_t adopted_changes() const { return adopted_.load(std::memory_order_acquire); }
   uint64_t published_changes() const { return published_; }
@@ -83,6 +89,7 @@ class DspFilter {
   std::atomic<uint64_t> adopted_{0};
   std::atomic<double> playback_rate_{1.0};
   std::atomic<int> latency_{0};
+  std::atomic<int> expected_latency_{0};
 };
 
 }  // namespace vocari::dsp

@@ -70,6 +70,7 @@ SdlScreen::~SdlScreen() {
   osd::Caption::set_measurer(nullptr);
   for (auto& [name, c] : cache_)
     if (c.texture) SDL_DestroyTexture(c.texture);
+  video_.release();
   if (target_) SDL_DestroyTexture(target_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -282,6 +283,7 @@ void SdlScreen::present(const DrawList& frame) {
   const SDL_Color bg = color_of(frame.background);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
+  video_.draw(renderer_, frame.video);  // the song's picture, under the captions
   for (const CaptionDraw& c : frame.captions) {
     int w = 0, h = 0;
     SDL_Texture* t = caption_texture(c, w, h);

@@ -10,6 +10,7 @@
 #include "osd/caption.h"
 #include "platform/screen.h"
 #include "platform/sdl/font_cache.h"
+#include "platform/sdl/sdl_video_layer.h"
 
 namespace vocari::sdl {
 
@@ -31,6 +32,8 @@ class SdlScreen : public Screen, public osd::TextMeasurer {
                int& height_px) const override;
 
   FontCache& fonts() { return fonts_; }
+  // Where the media graph hands the song's video frames; drawn in DrawList::video.
+  SdlVideoLayer& video() { return video_; }
   bool headless() const { return headless_; }
 
  private:
@@ -52,6 +55,7 @@ class SdlScreen : public Screen, public osd::TextMeasurer {
   int target_w_ = 0, target_h_ = 0;
   mutable FontCache fonts_;
   std::map<std::string, Cached> cache_;
+  SdlVideoLayer video_;
 };
 
 }  // namespace vocari::sdl

@@ -27,10 +27,12 @@ CREATE TABLE IF NOT EXISTS KTV (
 )sql";
 
 // The expressions here must match the query texts below word for word, or SQLite will
-// not use the index.
+// not use the index. The language index carries every column: the language lists are the
+// longest results, and reading them from the index alone saves a table lookup per row.
 constexpr const char* kCodeIndexSql = "CREATE UNIQUE INDEX IF NOT EXISTS ktv_code ON KTV(KtvCode);";
 constexpr const char* kSearchIndexSql = R"sql(
-CREATE INDEX IF NOT EXISTS ktv_lang_num ON KTV(Lang, CAST(Num AS INTEGER));
+CREATE INDEX IF NOT EXISTS ktv_lang_num2 ON KTV(Lang, CAST(Num AS INTEGER), KtvCode, KtvName, Singer, KtvChannel, Sex, Num,
+                                                 KtvPath, LoveSong, KtvNote);
 CREATE INDEX IF NOT EXISTS ktv_group_singer ON KTV(TRIM(SUBSTR(Sex, 1, 1)), TRIM(Singer));
 CREATE INDEX IF NOT EXISTS ktv_group_singer6 ON KTV(TRIM(SUBSTR(Sex, 1, 1)), TRIM(SUBSTR(Singer, 1, 6)));
 CREATE INDEX IF NOT EXISTS ktv_group_surname ON KTV(TRIM(SUBSTR(Sex, 1, 1)), TRIM(SUBSTR(Singer, 1, 1)), Singer);
@@ -39,7 +41,7 @@ CREATE INDEX IF NOT EXISTS ktv_love ON KTV(LoveSong);
 )sql";
 
 constexpr const char* kDropSearchIndexSql = R"sql(
-DROP INDEX IF EXISTS ktv_lang_num;
+DROP INDEX IF EXISTS ktv_lang_num2;
 DROP INDEX IF EXISTS ktv_group_singer;
 DROP INDEX IF EXISTS ktv_group_singer6;
 DROP INDEX IF EXISTS ktv_group_surname;
@@ -318,6 +320,7 @@ std::unique_ptr<CatalogueStore> OpenSqliteCatalogue(const std::filesystem::path&
     db->Exec("PRAGMA journal_mode = WAL");
     db->Exec("PRAGMA synchronous = FULL");
     db->Exec(kCodeIndexSql);
+    db->Exec("DROP INDEX IF EXISTS ktv_lang_num");  // superseded by ktv_lang_num2
     db->Exec(kSearchIndexSql);
   }
   auto store = std::make_unique<SqliteCatalogueStore>(std::move(db));

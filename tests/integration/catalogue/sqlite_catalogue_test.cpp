@@ -67,11 +67,11 @@ TEST(SqliteCatalogue, SearchesUseTheirIndexes) {
     const char* index;
   } cases[] = {
       {"KtvCode = '1'", "ktv_code"},
-      {"Lang = 'a' AND CAST(Num AS INTEGER) = 3", "ktv_lang_num"},
-      {"Lang = 'a' AND CAST(Num AS INTEGER) > 9", "ktv_lang_num"},
+      {"Lang = 'a' AND CAST(Num AS INTEGER) = 3", "ktv_lang_num2"},
+      {"Lang = 'a' AND CAST(Num AS INTEGER) > 9", "ktv_lang_num2"},
       {"Lang = 'a' AND CAST(Num AS INTEGER) = CAST(TRIM('多') AS INTEGER) AND NOT (CAST(Num AS INTEGER) > 9) "
        "AND TRIM(Num) = TRIM('多')",
-       "ktv_lang_num (Lang=? AND <expr>=?)"},
+       "ktv_lang_num2 (Lang=? AND <expr>=?)"},
       {"TRIM(SUBSTR(Sex, 1, 1)) = '男' AND TRIM(Singer) = 'x'", "ktv_group_singer"},
       {"TRIM(SUBSTR(Sex, 1, 1)) = '男' AND TRIM(SUBSTR(Singer, 1, 6)) = 'x'", "ktv_group_singer6"},
       {"TRIM(SUBSTR(Sex, 1, 1)) = '男' AND TRIM(SUBSTR(Singer, 1, 1)) = 'x'", "ktv_group_surname"},
@@ -82,6 +82,9 @@ TEST(SqliteCatalogue, SearchesUseTheirIndexes) {
     const auto plan = Query(file, std::string("EXPLAIN QUERY PLAN SELECT * FROM KTV WHERE ") + c.where);
     ASSERT_FALSE(plan.empty()) << c.where;
     EXPECT_NE(plan[0].find(std::string("INDEX ") + c.index), std::string::npos) << c.where << ": " << plan[0];
+    if (std::string(c.index).starts_with("ktv_lang_num")) {
+      EXPECT_NE(plan[0].find("COVERING INDEX"), std::string::npos) << "language lists read no table rows";
+    }
   }
 }
 

@@ -226,5 +226,19 @@ TEST(ResultSnapshot, HasOneEmptyRowAndColumnMore) {
   EXPECT_FALSE(snap.at(0, kColumnCount + 1).has_value());
 }
 
+TEST(ResultSnapshot, KeepsItsRowsWhenTheGridChangesLater) {
+  ResultGrid grid;
+  grid.Fill({Song("1", "b", "s1"), Song("2", "a", "s2")});
+  ResultSnapshot snap;
+  snap.CopyFrom(grid);
+  grid.SortByTitle();
+  EXPECT_EQ(grid.text(0, 0), "2");
+  EXPECT_EQ(snap.at(0, 0), "1");
+  EXPECT_EQ(snap.at(1, 1), "a") << "sorting copied the rows the snapshot holds";
+  grid.Fill({Song("9", "z", "s9")});
+  EXPECT_EQ(snap.rows(), 3u);
+  EXPECT_EQ(snap.at(1, 2), "s2");
+}
+
 }  // namespace
 }  // namespace vocari::catalogue
