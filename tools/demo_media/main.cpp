@@ -77,6 +77,31 @@ struct Maker {
         "video/x-raw,format=I420",
         pattern, frames, width, height, label);
   }
+  // ffmpeg's codec and container options for a video song, empty for other kinds.
+  static std::string ffmpeg_codecs(const std::string& ext) {
+    if (ext == "MPG" || ext == "VOB") return "-c:v mpeg2video -b:v 1500k -c:a mp2 -b:a 192k -f vob";
+    if (ext == "DAT") return "-c:v mpeg1video -b:v 1150k -c:a mp2 -b:a 224k -f mpeg";
+    if (ext == "AVI") return "-c:v mpeg4 -b:v 900k -c:a libmp3lame -b:a 128k -f avi";
+    if (ext == "MP4") return "-c:v libx264 -preset veryfast -b:v 900k -pix_fmt yuv420p -c:a aac -b:a 128k -f mp4";
+    if (ext == "MKV") return "-c:v libx264 -preset veryfast -b:v 900k -pix_fmt yuv420p -c:a libmp3lame -f matroska";
+    if (ext == "RMVB" || ext == "RM") return "-c:v rv20 -b:v 700k -c:a ac3 -b:a 128k -f rm";
+    return {};
+  }
+  bool run_ffmpeg(const std::string& label, const char* source, const fs::path& wav, const std::string& codecs,
+                  const fs::path& out) const {
+    // The label holds no ':' or quote (drawtext's separators), so it goes in as it is.
+    const std::string& text = label;
+    // RealMedia video wants a height divisible by 16.
+    const std::string size = codecs.find("rv20") != std::string::npos ? "640x352" : "640x360";
+    const std::string cmd = fmt::format(
+        "{} -y -loglevel error -f lavfi -i {}=size={}:rate=25:duration={} -i {} "
+        "-vf 'drawtext=font=Noto Sans CJK TC:text={}:fontsize=22:fontcolor=white:box=1:boxcolor=black@0.5:"
+        "x=(w-text_w)/2:y=12' {} -shortest {}",
+        ffmpeg, source, size, seconds, q(wav), text, codecs, q(out));
+    if (std::system(cmd.c_str()) == 0) return true;
+    std::cerr << "vocari-demo-media: ffmpeg failed\n  in: " << cmd << "\n";
+    return false;
+  }
   static std::string audio(const fs::path& wav) { return "filesrc location=" + q(wav) + " ! wavparse ! audioconvert ! audioresample"; }
 
   // The master file for one format and channel arrangement; empty path on failure.
@@ -86,13 +111,17 @@ struct Maker {
     const std::string base = fmt::format("{}-{}", ext, side_name(side));
     const fs::path wav = work / (base + ".wav");
     demo_media::WriteWav(wav, demo_media::Render(song, side));
-    const std::string label = fmt::format("Vocari 示範歌曲 {}  伴唱: {}", ext,
+    const std::string label = fmt::format("Vocari 示範歌曲 {}  伴唱：{}", ext,
                                           side == Side::Left ? "左聲道" : side == Side::Right ? "右聲道" : "立體");
     const fs::path out = work / (base + "." + ext);
     const std::string V = video(label, seed % 2 ? 18 : 0, 640, 360);  // moving ball or bars
     const std::string A = audio(wav);
     bool ok = true;
-    if (ext == "WAV") {
+    if (const auto codecs = ffmpeg_codecs(ext); !ffmpeg.empty() && !codecs.empty()) {
+      // ffmpeg encodes the video songs in about a second each (mjpegtools' MPEG encoder takes
+      // real time and is not safe to run twice in one process).
+      ok = run_ffmpeg(label, seed % 2 ? "testsrc2" : "smptebars", wav, codecs, out);
+    } else if (ext == "WAV") {
       fs::copy_file(wav, out, fs::copy_options::overwrite_existing);
     } else if (ext == "KAR" || ext == "MID") {
       ok = demo_media::WriteMidi(out, song, side, ext == "KAR", label);
@@ -110,19 +139,10 @@ struct Maker {
       ok = run_pipeline(V + " ! x264enc speed-preset=veryfast bitrate=900 ! h264parse ! queue ! mux. " + A +
                         " ! lamemp3enc ! queue ! mux. matroskamux name=mux ! filesink location=" + q(out));
     } else if (ext == "RMVB" || ext == "RM") {
-      if (!ffmpeg.empty()) {
-        // GStreamer's RealMedia muxer is unusable with this libav; ffmpeg writes RV20 + AC-3.
-        const std::string cmd = fmt::format(
-            "{} -y -loglevel error -f lavfi -i testsrc2=size=640x352:rate=25:duration={} -i {} -c:v rv20 -b:v 700k "
-            "-c:a ac3 -b:a 128k -shortest -f rm {}",
-            ffmpeg, seconds, q(wav), q(out));
-        ok = std::system(cmd.c_str()) == 0;
-      } else {
-        std::cerr << "vocari-demo-media: no ffmpeg, " << out.filename().string()
-                  << " holds MPEG video (it still plays; the content is found by its bytes)\n";
-        ok = run_pipeline(V + " ! mpeg2enc format=3 ! mpegvideoparse ! queue ! mux. " + A +
-                          " ! avenc_mp2 ! mpegaudioparse ! queue ! mux. mpegpsmux name=mux ! filesink location=" + q(out));
-      }
+      std::cerr << "vocari-demo-media: no ffmpeg, " << out.filename().string()
+                << " holds MPEG video (it still plays; the content is found by its bytes)\n";
+      ok = run_pipeline(V + " ! mpeg2enc format=3 ! mpegvideoparse ! queue ! mux. " + A +
+                        " ! avenc_mp2 ! mpegaudioparse ! queue ! mux. mpegpsmux name=mux ! filesink location=" + q(out));
     } else if (ext == "XXX") {
       const fs::path inner = make("MPG", side);
       ok = !inner.empty() && playback::CompressFile(inner, out).ok;

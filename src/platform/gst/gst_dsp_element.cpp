@@ -121,6 +121,7 @@ GstElement* make_dsp_element(std::shared_ptr<dsp::DspFilter> filter) {
 }
 
 GstElement* make_dsp_filter_bin(std::shared_ptr<dsp::DspFilter> filter) {
+  register_dsp_element();
   GstElement* bin = gst_bin_new("vocari-effects");
   GstElement* in = gst_element_factory_make("audioconvert", nullptr);
   GstElement* stretch = gst_element_factory_make("scaletempo", nullptr);

@@ -146,14 +146,12 @@ OpenResult GstMediaGraph::Open(const std::filesystem::path& path) {
     return OpenResult::CannotRender;
   }
 
-  // An LRC path plays its same-named MP3 with the lyrics as subtitles over a visualisation;
-  // a KAR song gets the visualisation as its picture.
+  // An LRC path plays its same-named MP3, a KAR path the MIDI file; both count as songs with a
+  // picture, since the core draws their lyrics in the video area (a visualisation until then).
   const std::string ext = upper_extension(path);
   std::filesystem::path media = path;
-  std::filesystem::path lyrics;
   bool lyric_video = false;
   if (ext == ".LRC") {
-    lyrics = path;
     media = sibling_mp3(path);
     if (media.empty()) {
       last_error_ = "no MP3 of the same name next to the lyrics";
@@ -171,10 +169,6 @@ OpenResult GstMediaGraph::Open(const std::filesystem::path& path) {
   }
   pipeline_ = GST_ELEMENT(gst_object_ref_sink(playbin));
   g_object_set(pipeline_, "uri", to_uri(media).c_str(), nullptr);
-  if (!lyrics.empty()) {
-    // Lyric files from Taiwan are often Big5; UTF-8 is recognised by itself.
-    g_object_set(pipeline_, "suburi", to_uri(lyrics).c_str(), "subtitle-encoding", "CP950", nullptr);
-  }
   guint flags = 0;
   g_object_get(pipeline_, "flags", &flags, nullptr);
   flags |= kPlayFlagText;
