@@ -12,6 +12,7 @@
 #include "app/shared_state.h"
 #include "catalogue/catalogue.h"
 #include "display/display_mode.h"
+#include "effects/effects.h"
 #include "input/input_layer.h"
 #include "osd/controls.h"
 #include "osd/status_line.h"
@@ -71,6 +72,7 @@ class Form1 : public SharedState, public osd::FormControls {
   catalogue::Catalogue catalogue{*this};
   queue::ReservationQueue queue{*this};
   input::InputLayer input{*this};
+  effects::Effects effects{*this};
 
   // Picture1: the video area, logical pixels.
   Rect Picture1;

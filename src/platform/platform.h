@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/mixer.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "platform/sound_player.h"
@@ -21,6 +22,7 @@ struct Platform {
   CatalogueOpener& catalogue;
   SoundPlayer& sound;
   AccessTableReader& access_tables;
+  Mixer& mixer;
 };
 
 }  // namespace vocari

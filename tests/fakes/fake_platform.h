@@ -3,6 +3,7 @@
 #include "fakes/fake_access_tables.h"
 #include "fakes/fake_catalogue_store.h"
 #include "fakes/fake_font_installer.h"
+#include "fakes/fake_mixer.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_sound_player.h"
@@ -20,7 +21,8 @@ struct FakePlatform {
   FakeCatalogueOpener catalogue;
   FakeSoundPlayer sound;
   FakeAccessTableReader access_tables;
-  Platform platform{clock, shell, lock, screen, fonts, catalogue, sound, access_tables};
+  FakeMixer mixer;
+  Platform platform{clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer};
 };
 
 }  // namespace vocari::fakes

@@ -11,6 +11,7 @@
 #include "app/frame_presenter.h"
 #include "app/screen_input.h"
 #include "app/script.h"
+#include "platform/alsa/alsa_mixer.h"
 #include "platform/gst/gst_sound_player.h"
 #include "platform/linux/linux_shell.h"
 #include "platform/linux/steady_clock.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
   sqlite::SqliteCatalogueOpener catalogue;
   gst::GstSoundPlayer sound(headless);
   sqlite::MdbAccessTableReader access_tables;
-  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables};
+  alsa::AlsaMixer mixer;
+  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer};
 
   EventLoop loop(*clock);
   Form1 form(platform, loop, StartOptions{install_folder, nullptr});
