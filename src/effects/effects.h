@@ -1,6 +1,8 @@
 #pragma once
 // The audio effects subsystem: the effect handles of the song playing, the speaker volume, and
 // the effect operations the keys reach. User-interface thread.
+#include <functional>
+
 #include "effects/effect_chain.h"
 
 namespace vocari {
@@ -28,6 +30,10 @@ class Effects {
   void ResetTempo();
   // Writes the vocal-removal switch `Check3` to the chain.
   void ApplyVocalRemoval();
+
+  // Where a tempo change goes: the media player plays the graph at this rate, and the audio
+  // filter keeps the pitch, so positions, picture and lyrics stay right. Unset: nowhere.
+  std::function<void(double rate)> SetPlaybackRate;
 
  private:
   Form1& form_;
