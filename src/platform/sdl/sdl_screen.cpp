@@ -87,8 +87,12 @@ bool SdlScreen::open(int logical_width, int logical_height) {
   logical_w_ = logical_width;
   logical_h_ = logical_height;
   const Uint32 flags = headless_ ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
-  window_ = SDL_CreateWindow("Vocari", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, logical_width,
-                             logical_height, flags);
+  // The window starts as large as the display: a kiosk X server often runs without a window
+  // manager, and it is the window manager that honours the full-screen request.
+  SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_UNDEFINED), static_cast<int>(SDL_WINDOWPOS_UNDEFINED), logical_width,
+                 logical_height};
+  if (!headless_ && SDL_GetDisplayBounds(0, &place) != 0) place = {0, 0, logical_width, logical_height};
+  window_ = SDL_CreateWindow("Vocari", place.x, place.y, place.w, place.h, flags);
   if (!window_) {
     std::fprintf(stderr, "vocari: cannot open the window: %s\n", SDL_GetError());
     return false;
