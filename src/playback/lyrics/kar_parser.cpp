@@ -17,6 +17,9 @@ struct Piece {
   bool break_after = false;
 };
 
+// Text events taken as words in a file without karaoke marks or lyric events.
+constexpr std::size_t kMinPlainTextWords = 8;
+
 bool is_line_mark(char c) { return c == '/' || c == '\\' || c == '\r' || c == '\n'; }
 
 std::string without_line_ends(std::string s) {
@@ -100,7 +103,7 @@ class KarReader {
   // most of them (a choir file has one lyric track per voice).
   std::vector<Piece> pick_words(const MidiScan& scan, const TempoMap& tempo) {
     struct Counts {
-      std::size_t marks = 0, texts = 0, lyrics = 0;
+      std::size_t marks = 0, texts = 0, lyrics = 0, later_texts = 0;
     };
     std::vector<Counts> counts(std::max<std::size_t>(scan.tracks, 1));
     bool soft_karaoke = false;
@@ -113,6 +116,7 @@ class KarReader {
         headers_.push_back(&t);
       } else {
         ++c.texts;
+        if (t.tick > 0) ++c.later_texts;
         if (t.bytes.starts_with('/') || t.bytes.starts_with('\\')) {
           ++c.marks;
           soft_karaoke = true;
@@ -136,12 +140,23 @@ class KarReader {
       track = best([](const Counts& c) { return c.lyrics; });
       if (counts[track].lyrics > 0) type = 0x05;
     }
+    // Neither: words as plain text events spread through the song (names and notes sit at
+    // tick 0 and are few), read like lyric events.
+    bool plain_text = false;
+    if (type == 0) {
+      track = best([](const Counts& c) { return c.later_texts; });
+      if (counts[track].later_texts >= kMinPlainTextWords) {
+        type = 0x01;
+        plain_text = true;
+      }
+    }
     std::vector<Piece> pieces;
     if (type == 0) return pieces;
     for (const MidiText& t : scan.texts) {
       if (t.track != track || t.type != type || (type == 0x01 && t.bytes.starts_with('@'))) continue;
+      if (plain_text && t.tick == 0) continue;
       const double time = tempo.Seconds(t.tick);
-      pieces.push_back(type == 0x01 ? soft_karaoke_piece(t.bytes, time) : lyric_piece(t.bytes, time));
+      pieces.push_back(type == 0x01 && !plain_text ? soft_karaoke_piece(t.bytes, time) : lyric_piece(t.bytes, time));
     }
     return pieces;
   }

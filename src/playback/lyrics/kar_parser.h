@@ -5,6 +5,8 @@
 // headers (@T title, then artist, @L language, @I information, @K/@V format marks), "/" starts a
 // new line, "\" a new paragraph, every other event is one syllable. Files without them but with
 // lyric events (meta 0x05) use those: one syllable per event, a new line at "/", "\", CR or LF.
+// Failing both, a track with at least eight text events after the start is read the same way
+// (words as plain text events; the few texts at tick 0 are names and notes).
 // A syllable lasts until the next one of its line; the last one of a line until the next line
 // starts, at most kKarLastSyllableSeconds. The encoding is detected over all the words at once
 // (UTF-8, Big5, GBK or Latin-1).

@@ -52,12 +52,39 @@ text::Encoding big5_or_gbk(std::string_view bytes) {
   return text::Encoding::Gbk;
 }
 
+// Length of the UTF-8 sequence a lead byte announces (1 for ASCII and stray bytes).
+std::size_t utf8_length(unsigned char b) { return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
+// UTF-8 with a few damaged bytes (an edit in a legacy editor, a cut copy): valid multi-byte
+// sequences far outnumber the stray bytes. Legacy double-byte text forms a valid sequence only
+// now and then, by chance.
+bool mostly_utf8(std::string_view bytes) {
+  std::size_t valid = 0, invalid = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (!is_high(b)) {
+      ++i;
+      continue;
+    }
+    const std::size_t len = utf8_length(b);
+    if (len > 1 && text::valid_utf8(bytes.substr(i, len))) {
+      ++valid;
+      i += len;
+    } else {
+      ++invalid;
+      ++i;
+    }
+  }
+  return valid > 0 && invalid * 10 <= valid;
+}
+
 }  // namespace
 
 text::Encoding DetectLyricEncoding(std::string_view bytes, bool latin1_possible) {
   using text::Encoding;
   const Encoding first = text::detect(bytes, {});
   if (first != Encoding::Latin1) return first;  // a BOM, or valid UTF-8
+  if (mostly_utf8(bytes)) return Encoding::Utf8;
   if (latin1_possible) {
     // Chinese lyrics are mostly double-byte characters; Western text has a few accented
     // letters among ASCII ones.
@@ -127,8 +154,7 @@ std::string SanitizeUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + 16);
   for (std::size_t i = 0; i < bytes.size();) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    const std::size_t len = utf8_length(static_cast<unsigned char>(bytes[i]));
     if (i + len <= bytes.size() && text::valid_utf8(bytes.substr(i, len))) {
       out.append(bytes.substr(i, len));
       i += len;

@@ -166,6 +166,26 @@ TEST(KarParser, LyricEventsOfTheBusiestTrack) {
   EXPECT_EQ(song.document.lines[0].text, "Gloria in ex");
 }
 
+TEST(KarParser, PlainTextEventsAreWordsOnlyWhenThereAreMany) {
+  // No karaoke marks, no lyric events: texts spread through the song are the words; the names
+  // at tick 0 are not.
+  Track words;
+  words.at(0, Text("Piano")).at(0, Text("(c) someone"));
+  const char* texts[] = {"Hap", "py ", "birth", "day\r", "to ", "you\r", "Hap", "py ", "birth", "day"};
+  for (std::uint32_t i = 0; i < std::size(texts); ++i) words.at(480 * (i + 1), Text(texts[i]));
+  const KarSong song = ParseKar(Smf(0, 480, {words.chunk()}));
+  ExpectSane(song.document, "plain texts");
+  std::vector<std::string> got;
+  for (const auto& line : song.document.lines) got.push_back(line.text);
+  EXPECT_EQ(got, (std::vector<std::string>{"Happy birthday", "to you", "Happy birthday"}));
+  EXPECT_DOUBLE_EQ(song.document.lines[1].start, 2.5);
+
+  // A few texts (a title, a closing note) are not lyrics.
+  Track notes;
+  notes.at(0, Text("Piano")).at(0, Text("Allegro")).at(4800, Text("Fine"));
+  EXPECT_TRUE(ParseKar(Smf(0, 480, {notes.chunk()})).document.lines.empty());
+}
+
 TEST(KarParser, ChannelEventsRunningStatusAndSysexAreSteppedOver) {
   // Every kind of event between the words; a wrong length for any of them shifts the ticks or
   // loses the words after it.

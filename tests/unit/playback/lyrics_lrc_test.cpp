@@ -201,6 +201,16 @@ TEST(LrcParser, UndecodableBytesCostOneCharacterNotTheLine) {
   EXPECT_NE(doc.lines[0].text.find("和她"), std::string::npos);
   EXPECT_EQ(doc.lines[1].text, "走到我面前");
 
+  // UTF-8 with one stray byte stays UTF-8: the other lines are not read as a legacy code page.
+  std::string damaged = "[00:01.00]看着你和她\n[00:02.00]走到我面前\n[00:03.00]微笑地对我说声\n";
+  damaged.insert(damaged.find("走"), "\xB5");
+  const LyricDocument utf8 = ParseLrc(damaged);
+  ExpectSane(utf8, "damaged UTF-8");
+  ASSERT_EQ(utf8.lines.size(), 3u);
+  EXPECT_EQ(utf8.lines[0].text, "看着你和她");
+  EXPECT_EQ(utf8.lines[1].text, "\xEF\xBF\xBD走到我面前");
+  EXPECT_EQ(utf8.lines[2].text, "微笑地对我说声");
+
   // UTF-16 cut in the middle of a character, with an unpaired surrogate.
   std::string utf16 = Encoded("[00:01.00]abc\n[00:02.00]def", text::Encoding::Utf16LeBom);
   utf16 += std::string("\x00\xD8x", 3);
