@@ -24,6 +24,7 @@ namespace vocari::lyrics {
 
 inline constexpr double kKarLastSyllableSeconds = 2.0;
 
+// The reader's result: a plain value, times and length in seconds of the song.
 struct KarSong {
   bool midi = false;       // the bytes are a MIDI file (perhaps damaged)
   std::string problem;     // what was wrong with the file, for the log; empty when nothing

@@ -23,6 +23,7 @@ namespace vocari::lyrics {
 // Bytes of an LRC file read at most; real files are a few kilobytes.
 inline constexpr std::size_t kMaxLrcBytes = 1 << 20;
 
+// What the player knows about the song beyond the file. Seconds.
 struct LrcOptions {
   double song_length = 0;  // seconds, when the player knows it (bounds the last line); 0 unknown
 };

@@ -30,15 +30,18 @@ enum class LyricPhase {
   Ended,      // after the last line
 };
 
+// One of the two lyric rows of the screen.
 struct LyricRow {
   int line = -1;              // index in the document, -1 for an empty row
   std::string_view text;
   double wipe = 0;            // 0..1 of the row's characters already sung
 };
 
+// Everything the lyric screen shows at one position. Seconds; wipes 0..1 in characters. Built
+// by LyricTimeline::At on the user-interface thread; its views borrow the timeline's document.
 struct LyricView {
   LyricPhase phase = LyricPhase::NoLyrics;
-  std::string_view title;     // for the title card
+  std::string_view title;     // for the title card; empty when the file names none
   std::string_view artist;
   std::array<LyricRow, 2> rows;  // [0] upper, [1] lower
   int current_line = -1;      // the line being sung (Singing only)
@@ -49,6 +52,8 @@ struct LyricView {
   double seconds_to_next = 0;  // Waiting and TitleCard: until next_line starts (for a countdown)
 };
 
+// A document prepared for per-frame lookups (line starts and per-syllable character counts).
+// User-interface thread; At() and WipeOf() are const, pure and allocation-free.
 class LyricTimeline {
  public:
   // Sorts the lines by start if a caller built them out of order; O(total syllables).

@@ -22,15 +22,16 @@ inline constexpr std::size_t kMaxDocumentChars = 200000;
 inline constexpr double kLastLineSeconds = 8.0;
 
 // One wiped unit: a word of an enhanced LRC line, a syllable of a KAR file, or one character of
-// a plain LRC line. start <= end; the wipe covers it linearly between them.
+// a plain LRC line. start <= end, in seconds of the song; the wipe covers it linearly between
+// them. A plain value: user-interface thread, like everything lyric.
 struct Syllable {
   std::string text;
   double start = 0;
   double end = 0;
 };
 
-// One line as the singer reads it. `text` is the concatenation of the syllables' texts, and the
-// syllables are in time order within [start, end].
+// One line as the singer reads it. `text` (UTF-8) is the concatenation of the syllables' texts,
+// and the syllables are in time order within [start, end] (seconds). A plain value.
 struct LyricLine {
   std::string text;
   double start = 0;
@@ -40,7 +41,9 @@ struct LyricLine {
 };
 
 // A whole song's lyrics: lines sorted by start, non-overlapping (a line ends at or before the
-// next one starts). Metadata as given by the file (empty when absent).
+// next one starts). Metadata as given by the file (empty when absent: the player then shows the
+// catalogue's title and singer). A plain value, built by a reader and then read-only; hand it to
+// a LyricTimeline on the user-interface thread.
 struct LyricDocument {
   std::string title;
   std::string artist;

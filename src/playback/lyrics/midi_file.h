@@ -23,6 +23,7 @@ inline constexpr std::size_t kMaxMidiTextBytes = 512;  // one text event, the re
 inline constexpr std::size_t kMaxMidiTempos = 50'000;
 inline constexpr std::uint32_t kDefaultMicrosPerQuarter = 500'000;  // 120 beats a minute
 
+// A text (0x01) or lyric (0x05) meta event; tick is absolute from the track's start.
 struct MidiText {
   std::uint64_t tick = 0;
   std::uint8_t type = 0;  // meta type: 0x01 text, 0x05 lyric
@@ -30,11 +31,13 @@ struct MidiText {
   std::string bytes;      // as in the file, encoding unknown
 };
 
+// A set-tempo meta event (0x51): microseconds per quarter note from `tick` on.
 struct TempoChange {
   std::uint64_t tick = 0;
   std::uint32_t micros_per_quarter = kDefaultMicrosPerQuarter;
 };
 
+// What ScanMidi found: a plain value (ticks, not seconds; TempoMap converts).
 struct MidiScan {
   bool ok = false;        // an MThd header was found; the rest is best effort
   std::string problem;    // first thing that was wrong, for the log; empty when none
@@ -50,7 +53,8 @@ MidiScan ScanMidi(std::string_view bytes);
 
 // Ticks to seconds for one file: metrical division (ticks per quarter note, through the tempo
 // changes of every track) or SMPTE division (frames per second times ticks per frame, tempo
-// ignored). An unusable division (0) is taken as 96 ticks per quarter.
+// ignored). An unusable division (0) is taken as 96 ticks per quarter. Immutable once built;
+// any thread.
 class TempoMap {
  public:
   TempoMap(std::uint16_t division, std::vector<TempoChange> tempos);
