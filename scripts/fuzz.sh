@@ -71,15 +71,16 @@ else
 fi
 
 run() {
-  local target=$1 corpus=$2 max_len=$3
+  local target=$1 corpus=$2 max_len=$3 log="$build/$1.log" rc=0
   echo "== $target: ${seconds}s"
   (cd "$build" && "./fuzz/$target" "corpus/$corpus" "seeds/$corpus" -max_total_time="$seconds" \
-    -timeout=5 -rss_limit_mb=1024 -max_len="$max_len" -print_final_stats=1 2>&1 | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)' || true)
-  # grep hides libFuzzer's progress lines; its exit status is the verdict.
-  (cd "$build" && "./fuzz/$target" -runs=0 "corpus/$corpus" "seeds/$corpus" >/dev/null 2>&1) || {
-    echo "fuzz: $target fails on its corpus" >&2
+    -timeout=5 -rss_limit_mb=1024 -max_len="$max_len" -print_final_stats=1) >"$log" 2>&1 || rc=$?
+  grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb|INFO: seed corpus)' "$log" || true
+  if [ "$rc" -ne 0 ]; then
+    tail -n 40 "$log" >&2
+    echo "fuzz: $target failed (exit $rc); the input is saved in $build (crash-*, timeout-*, oom-*, leak-*)" >&2
     return 1
-  }
+  fi
 }
 status=0
 run lrc_fuzzer lrc 65536 || status=1
