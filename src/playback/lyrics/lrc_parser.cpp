@@ -83,7 +83,6 @@ struct RawLine {
   double time = 0;
   std::vector<Word> words;  // empty text: a gap marker
   bool timed = false;       // carries word stamps
-  std::size_t order = 0;
   std::size_t chars = 0;
 };
 
@@ -193,7 +192,6 @@ class LrcReader {
       for (auto& w : copy.words) {
         if (w.time) w.time = *w.time + (t - stamps.front());
       }
-      copy.order = raw_.size();
       raw_.push_back(std::move(copy));
     }
   }
