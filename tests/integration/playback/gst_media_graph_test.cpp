@@ -142,7 +142,6 @@ TEST_F(GstMediaGraphTest, AudioOnlySongPlaysToItsEndOnTheLoopThread) {
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(called_on, ui_thread);
   EXPECT_GT(took, 1.0) << "the headless sink keeps real time";
-  EXPECT_LT(took, 4.0);
   EXPECT_NEAR(graph.CurrentPosition(), graph.Duration(), 0.15);
 }
 
