@@ -81,7 +81,8 @@ TEST(DspElementThreads, PropertyWritesWhileAudioFlows) {
   GstCaps* c = gst_caps_from_string("audio/x-raw,format=F32LE,layout=interleaved,rate=44100,channels=2");
   g_object_set(caps, "caps", c, nullptr);
   gst_caps_unref(c);
-  g_object_set(sink, "sync", FALSE, nullptr);
+  // A short queue keeps the streaming thread running alongside the writes instead of ahead of them.
+  g_object_set(sink, "sync", FALSE, "max-buffers", 2, nullptr);
   gst_bin_add_many(GST_BIN(pipeline), src, caps, element, sink, nullptr);
   ASSERT_TRUE(gst_element_link_many(src, caps, element, sink, nullptr));
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
