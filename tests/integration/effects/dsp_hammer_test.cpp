@@ -1,10 +1,12 @@
 // Property writes from the user-interface thread while GStreamer's streaming thread runs the chain:
-// under ThreadSanitizer (VOCARI_SANITIZE=thread) this checks that every knob crosses through an
-// atomic; in any build it checks that the audio keeps flowing, finite and in full.
+// under ThreadSanitizer this checks that every knob crosses through an atomic; in any build it checks
+// that the audio keeps flowing, finite and in full. Under TSan run it in a process of its own (ctest
+// does), with TSAN_OPTIONS=suppressions=tests/integration/effects/tsan.supp: GLib hands pooled
+// streaming threads from one pipeline to the next through queues TSan cannot see.
 #include <gtest/gtest.h>
-#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -65,6 +67,26 @@ void write_everything(EffectChain& c, int i) {
   s3d->Enabled(!on);
 }
 
+// What the sink received, counted on the streaming thread. The test reads it through atomics only:
+// GLib's own locks are invisible to ThreadSanitizer, so nothing else crosses from the stream.
+struct Received {
+  std::atomic<long> samples{0};
+  std::atomic<bool> finite{true};
+};
+
+void on_handoff(GstElement*, GstBuffer* buffer, GstPad*, gpointer data) {
+  auto* r = static_cast<Received*>(data);
+  GstMapInfo map;
+  if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+  const auto* f = reinterpret_cast<const float*>(map.data);
+  const std::size_t n = map.size / sizeof(float);
+  bool ok = true;
+  for (std::size_t i = 0; i < n; ++i) ok = ok && std::isfinite(f[i]);
+  gst_buffer_unmap(buffer, &map);
+  if (!ok) r->finite.store(false);
+  r->samples.fetch_add(static_cast<long>(n));
+}
+
 TEST(DspElementThreads, PropertyWritesWhileAudioFlows) {
   ensure_initialised();
   auto filter = std::make_shared<dsp::DspFilter>();
@@ -75,39 +97,34 @@ TEST(DspElementThreads, PropertyWritesWhileAudioFlows) {
   GstElement* src = gst_element_factory_make("audiotestsrc", nullptr);
   GstElement* caps = gst_element_factory_make("capsfilter", nullptr);
   GstElement* element = make_dsp_element(filter);
-  GstElement* sink = gst_element_factory_make("appsink", nullptr);
-  constexpr int kBuffers = 600;  // about 14 s of audio, streamed as fast as it goes
-  g_object_set(src, "freq", 440.0, "volume", 0.5, "samplesperbuffer", 1024, "num-buffers", kBuffers, nullptr);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  constexpr long kBuffers = 1500;  // about 35 s of audio, streamed as fast as it goes
+  g_object_set(src, "freq", 440.0, "volume", 0.5, "samplesperbuffer", 1024, "num-buffers", static_cast<int>(kBuffers),
+               nullptr);
   GstCaps* c = gst_caps_from_string("audio/x-raw,format=F32LE,layout=interleaved,rate=44100,channels=2");
   g_object_set(caps, "caps", c, nullptr);
   gst_caps_unref(c);
-  // A short queue keeps the streaming thread running alongside the writes instead of ahead of them.
-  g_object_set(sink, "sync", FALSE, "max-buffers", 2, nullptr);
+  Received received;
+  g_object_set(sink, "sync", FALSE, "signal-handoffs", TRUE, nullptr);
+  g_signal_connect(sink, "handoff", G_CALLBACK(on_handoff), &received);
   gst_bin_add_many(GST_BIN(pipeline), src, caps, element, sink, nullptr);
   ASSERT_TRUE(gst_element_link_many(src, caps, element, sink, nullptr));
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
 
-  // The streaming thread pushes into appsink's queue; this thread writes between pulls.
-  std::size_t samples = 0;
-  bool finite = true;
+  // This thread writes what the effect keys write, as fast as it can, until every sample is through.
+  constexpr long kSamples = kBuffers * 1024 * 2;
   int round = 0;
-  while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND)) {
-    for (int k = 0; k < 4; ++k) write_everything(chain, round++);
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    GstMapInfo map;
-    gst_buffer_map(buffer, &map, GST_MAP_READ);
-    const auto* f = reinterpret_cast<const float*>(map.data);
-    const std::size_t n = map.size / sizeof(float);
-    for (std::size_t i = 0; i < n; ++i) finite = finite && std::isfinite(f[i]);
-    samples += n;
-    gst_buffer_unmap(buffer, &map);
-    gst_sample_unref(sample);
+  long written_while_streaming = 0;
+  for (int spins = 0; received.samples.load() < kSamples && spins < 20'000'000; ++spins) {
+    const long before = received.samples.load();
+    write_everything(chain, round++);
+    if (before > 0 && before < kSamples) ++written_while_streaming;
   }
   gst_element_set_state(pipeline, GST_STATE_NULL);
   gst_object_unref(pipeline);
-  EXPECT_TRUE(finite);
-  EXPECT_EQ(samples, static_cast<std::size_t>(kBuffers) * 1024 * 2);
-  EXPECT_GT(round, kBuffers);
+  EXPECT_TRUE(received.finite.load());
+  EXPECT_EQ(received.samples.load(), kSamples);
+  EXPECT_GT(written_while_streaming, 100);
 }
 
 }  // namespace
