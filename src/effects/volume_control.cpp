@@ -9,7 +9,9 @@ VolumeControl::VolumeControl(Form1& form, Effects& effects) : f_(form), e_(effec
 
 void VolumeControl::write_mixer(int percent) {
   e_.MasterVolume = mixer_value(percent);
-  e_.SetMixerVolume(e_.MasterVolume);  // no mixer: the write fails quietly, the message still shows
+  // Song loading opens the mixer; before the first song the volume keys open it themselves, so they
+  // work on the idle screen too. No mixer at all: the write fails quietly, the message still shows.
+  if (!e_.SetMixerVolume(e_.MasterVolume) && e_.OpenMixerVolume()) e_.SetMixerVolume(e_.MasterVolume);
 }
 
 void VolumeControl::step(int direction) {

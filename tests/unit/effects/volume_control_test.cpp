@@ -95,6 +95,13 @@ TEST(VolumeControl, WithoutAMixerTheMessagesStillShowAndTheWantedValueIsKept) {
   EXPECT_TRUE(t.fake.mixer.writes.empty());
 }
 
+TEST(VolumeControl, TheKeysWorkBeforeTheFirstSongOpenedTheMixer) {
+  Fx t;
+  t.fake.mixer.open = false;
+  t.press("KPMinus");
+  EXPECT_EQ(t.fake.mixer.volume, mixer_value(40));
+}
+
 TEST(VolumeControl, MixerValuesArePercentOfFullScale) {
   EXPECT_EQ(mixer_value(0), 0);
   EXPECT_EQ(mixer_value(45), 29491);
