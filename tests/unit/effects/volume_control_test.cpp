@@ -2,6 +2,7 @@
 // background-music volume that moves along.
 #include <gtest/gtest.h>
 
+#include "app/state_dump.h"
 #include "effects/effects_dump.h"
 #include "unit/effects/effect_ops_fixture.h"
 
@@ -129,6 +130,10 @@ TEST(EffectsDump, ShowsTheChainAsTheAudioThreadSeesIt) {
   EXPECT_EQ(e["chain"][13]["effect"], "EchoDelay");
   EXPECT_EQ(e["chain"][13]["properties"]["NumDelays"], "3");
   EXPECT_EQ(e["chain"][1]["Enabled"], false);
+  // The program's dump line carries the same part.
+  const nlohmann::json whole = dump_state(t.f());
+  EXPECT_EQ(whole["effects"]["chain"][0]["properties"]["Pitch"], "1059,1059");
+  EXPECT_NO_THROW((void)whole.dump());
   t.f().effects.chain.Clear();
   nlohmann::json none;
   dump_effects(t.f(), none);
