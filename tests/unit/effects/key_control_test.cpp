@@ -157,6 +157,16 @@ TEST(KeyControl, NothingQueuedMeansNoKeyChangeAndNoSongMeansNoEffectWrites) {
   EXPECT_EQ(t.f().sldPitch.Value, 1059);
 }
 
+// During random play the count text reads "1" while the queue columns are empty: the keys act.
+TEST(KeyControl, RandomPlayCountsAsASongPlaying) {
+  Fx t;
+  t.f().RandomPlaying = true;
+  t.f().TxtSongSum = "1";
+  t.press("F6");
+  EXPECT_EQ(t.status(), "【聲調】 -1");
+  EXPECT_EQ(t.fx<dsp::PitchScale>(EffectChain::kPitchScale).Pitch(0), 943);
+}
+
 TEST(KeyControl, F7RestoresKeyTempoBassEchoAndSwitchesTheAmplifierOn) {
   Fx t;
   t.f().settings.AmplifierSwitch = 0;

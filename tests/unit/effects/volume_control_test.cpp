@@ -57,6 +57,21 @@ TEST(VolumeControl, MuteWritesZeroAndUnmuteRestoresTheSlider) {
   EXPECT_EQ(t.fx_ops().volume.MixerPercent, 45);
 }
 
+// The background music pauses with the mute key and, with nothing queued, starts again with a new
+// piece when the sound comes back; not while a song plays.
+TEST(VolumeControl, MuteReachesTheBackgroundMusic) {
+  Fx t;
+  t.record({"PauseMidi", "RestartIdleMusic"});
+  t.press("KPMultiply");
+  t.press("KPMultiply");
+  EXPECT_EQ(t.calls, (std::vector<std::string>{"PauseMidi", "RestartIdleMusic"}));
+  t.calls.clear();
+  t.queue_song();
+  t.press("KPMultiply");
+  t.press("KPMultiply");
+  EXPECT_EQ(t.calls, (std::vector<std::string>{"PauseMidi"}));
+}
+
 TEST(VolumeControl, AVolumeKeyWhileMutedIsHeardAndTheNextMuteUnmutesInNameOnly) {
   Fx t;
   t.press("KPMultiply");
