@@ -2,6 +2,8 @@
 // the pitch effect as the audio thread reads it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "unit/effects/effect_ops_fixture.h"
 
 namespace vocari::effects {
@@ -58,6 +60,8 @@ struct GenderCase {
   const char* first_message;
   const char* second_message;
 };
+
+void PrintTo(const GenderCase& c, std::ostream* os) { *os << (c.key_switch ? "切換聲調 on, " : "切換聲調 off, ") << c.sex; }
 
 class TuneBoyGirl : public ::testing::TestWithParam<GenderCase> {};
 

@@ -1,6 +1,8 @@
 // Tempo, echo, bass, amplification and balancer keys on a real chain.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "unit/effects/effect_ops_fixture.h"
@@ -16,6 +18,8 @@ struct SpeedCase {
   std::vector<int> tempo;
   std::vector<const char*> message;
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.key << " with 歌曲速度 " << c.speed; }
 
 class SpeedKeys : public ::testing::TestWithParam<SpeedCase> {};
 
@@ -76,6 +80,10 @@ struct BassCase {
   bool stereo;
   int expected;
 };
+
+void PrintTo(const BassCase& c, std::ostream* os) {
+  *os << (c.balancer_allowed ? "balancer" : "no balancer") << (c.stereo ? ", stereo" : "");
+}
 
 class BassKey : public ::testing::TestWithParam<BassCase> {};
 

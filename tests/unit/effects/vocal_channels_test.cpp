@@ -1,6 +1,8 @@
 // Channel choice, plain stereo, vocal removal and the per-song preset on a real chain.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "fakes/temp_folder.h"
 #include "unit/effects/effect_ops_fixture.h"
 
@@ -25,6 +27,10 @@ struct PresetCase {
   int source;  // -1: both channels as recorded
   bool stereo;
 };
+
+void PrintTo(const PresetCase& c, std::ostream* os) {
+  *os << c.channel << (c.random ? ", random" : "") << ", mode " << c.mode;
+}
 
 class SongPreset : public ::testing::TestWithParam<PresetCase> {};
 

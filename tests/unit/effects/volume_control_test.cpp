@@ -2,6 +2,8 @@
 // background-music volume that moves along.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/state_dump.h"
 #include "effects/effects_dump.h"
 #include "unit/effects/effect_ops_fixture.h"
@@ -19,6 +21,8 @@ struct VolumeCase {
   long mixer;
   const char* message;
 };
+
+void PrintTo(const VolumeCase& c, std::ostream* os) { *os << c.key << " at " << c.start << " step " << c.step; }
 
 class VolumeKeys : public ::testing::TestWithParam<VolumeCase> {};
 
