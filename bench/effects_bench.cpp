@@ -43,12 +43,21 @@ void switch_everything_on(DspFilter& f) {
   static_cast<TrebleEnhancer*>(f.FilterInterface(14))->Volume(2, 10000);
 }
 
+// The most the effect keys switch on at once: a key change, tempo, balancer, one channel, bass, vocal
+// removal (phase inversion, band, amplification), echo and treble. Down-mix, notch, high- and
+// low-pass, 3D and amplify are loaded but never switched on by any key.
+void keys_at_most(DspFilter& f) {
+  switch_everything_on(f);
+  for (int i : {3, 6, 7, 8, 9, 15}) f.FilterInterface(i)->Enabled(false);
+}
+
 // `only` < 0: the whole chain; otherwise only that index stays on.
-void run_chain(benchmark::State& state, bool all_on, int only = -1) {
+void run_chain(benchmark::State& state, bool all_on, int only = -1, bool keys = false) {
   DspFilter f;
   f.set_format(kRate, 2);
   for (int code : kChain) f.AddFilter(-1, code);
   if (all_on) switch_everything_on(f);
+  if (keys) keys_at_most(f);
   if (only >= 0) {
     for (int i = 0; i < 16; ++i) f.FilterInterface(i)->Enabled(i == only);
     state.SetLabel(effect_name(f.FilterInterface(only)->type()));
@@ -77,6 +86,7 @@ void run_chain(benchmark::State& state, bool all_on, int only = -1) {
 
 void BM_EffectChainAllOn(benchmark::State& state) { run_chain(state, true); }
 void BM_EffectChainAllOff(benchmark::State& state) { run_chain(state, false); }
+void BM_EffectChainKeysAtMost(benchmark::State& state) { run_chain(state, true, -1, true); }
 void BM_OneEffect(benchmark::State& state) { run_chain(state, true, static_cast<int>(state.range(0))); }
 
 void BM_PitchScaleAlone(benchmark::State& state) {
@@ -97,6 +107,7 @@ void BM_PitchScaleAlone(benchmark::State& state) {
 
 BENCHMARK(BM_EffectChainAllOn);
 BENCHMARK(BM_EffectChainAllOff);
+BENCHMARK(BM_EffectChainKeysAtMost);
 BENCHMARK(BM_PitchScaleAlone);
 BENCHMARK(BM_OneEffect)->DenseRange(0, 15);
 

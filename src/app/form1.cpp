@@ -20,6 +20,7 @@ Form1::Form1(Platform& p, EventLoop& l, StartOptions options)
       status(*this) {
   status.attach();
   input.attach();
+  effects.attach();
   AutoCloseTimer.on_tick([this] { AutoCloseWarningBox(); });
   Picture1 = {0, 0, 800, 600};
 }

@@ -62,6 +62,10 @@ struct SharedState {
   Slider SliderGamma{0, 50, 0};
   bool Check2 = false;  // practice loop
   bool Check3 = false;  // vocal removal
+  bool Check4 = false;  // microphone sensing (sing-along)
+  int16_t MicBufferBytes = 256;  // microphone capture buffer size
+  // The background-video window of a WAV song is showing.
+  bool frmAVITestVisible = false;
 };
 
 }  // namespace vocari

@@ -1,6 +1,7 @@
 #include "app/state_dump.h"
 
 #include "app/form1.h"
+#include "effects/effects_dump.h"
 #include "input/input_dump.h"
 
 namespace vocari {
@@ -108,6 +109,7 @@ nlohmann::json dump_state(Form1& f) {
   j["dropped_keys"] = f.dropped_keys;
   j["platform_notes"] = f.platform.shell.notes();
   input::dump_input(f, j);
+  effects::dump_effects(f, j);
   return j;
 }
 
