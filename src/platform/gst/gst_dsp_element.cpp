@@ -14,8 +14,10 @@ namespace {
 struct VocariDsp {
   GstBaseTransform parent;
   std::shared_ptr<dsp::DspFilter>* filter;  // set once before the element streams
-  int rate;      // streaming thread (set_caps); read by latency queries
-  int channels;  // streaming thread
+  // Written on the streaming thread (set_caps); the latency query reads `rate` on another
+  // thread, so both go through GLib's atomics.
+  gint rate;
+  gint channels;
 };
 
 struct VocariDspClass {
@@ -40,8 +42,8 @@ dsp::DspFilter* chain(GstBaseTransform* t) {
 gboolean vocari_dsp_set_caps(GstBaseTransform* t, GstCaps* in, GstCaps*) {
   GstAudioInfo info;
   if (!gst_audio_info_from_caps(&info, in)) return FALSE;
-  VOCARI_DSP(t)->rate = GST_AUDIO_INFO_RATE(&info);
-  VOCARI_DSP(t)->channels = GST_AUDIO_INFO_CHANNELS(&info);
+  g_atomic_int_set(&VOCARI_DSP(t)->rate, GST_AUDIO_INFO_RATE(&info));
+  g_atomic_int_set(&VOCARI_DSP(t)->channels, GST_AUDIO_INFO_CHANNELS(&info));
   if (dsp::DspFilter* f = chain(t)) f->set_format(GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_CHANNELS(&info));
   return TRUE;
 }
@@ -52,7 +54,7 @@ GstFlowReturn vocari_dsp_transform_ip(GstBaseTransform* t, GstBuffer* buffer) {
   if (!f) return GST_FLOW_OK;
   GstMapInfo map;
   if (!gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) return GST_FLOW_ERROR;
-  const int channels = VOCARI_DSP(t)->channels;
+  const int channels = g_atomic_int_get(&VOCARI_DSP(t)->channels);
   if (channels > 0) f->process(reinterpret_cast<float*>(map.data), static_cast<int>(map.size / (4 * channels)));
   gst_buffer_unmap(buffer, &map);
   return GST_FLOW_OK;
@@ -63,7 +65,7 @@ gboolean vocari_dsp_query(GstBaseTransform* t, GstPadDirection direction, GstQue
   const gboolean ok = GST_BASE_TRANSFORM_CLASS(vocari_dsp_parent_class)->query(t, direction, query);
   if (ok && direction == GST_PAD_SRC && GST_QUERY_TYPE(query) == GST_QUERY_LATENCY) {
     dsp::DspFilter* f = chain(t);
-    const int rate = VOCARI_DSP(t)->rate;
+    const int rate = g_atomic_int_get(&VOCARI_DSP(t)->rate);
     if (f && rate > 0) {
       gboolean live;
       GstClockTime min, max;
