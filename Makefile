@@ -7,7 +7,7 @@ JOBS ?= 2
 INSTALL ?=
 ARGS ?=
 
-.PHONY: all setup build run test test-asan bench clean
+.PHONY: all setup build run test test-asan test-tsan bench clean
 
 all: build
 
@@ -31,9 +31,18 @@ test-asan: setup
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
+# The code shared with GStreamer's streaming threads (the DSP chain and its element) under
+# ThreadSanitizer. GLib's own synchronisation is invisible to it: see the suppressions file.
+TSAN_BUILD ?= build-tsan
+test-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCARI_SANITIZE=thread -DVOCARI_DEMO_MEDIA=OFF
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target vocari_unit_tests vocari_integration_tests
+	TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/tests/integration/effects/tsan.supp \
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -R '^(DspFilter|DspElementThreads)\.'
+
 bench: build
 	cmake --build $(BUILD) --target vocari_bench -j$(JOBS)
 	./$(BUILD)/bench/vocari_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
