@@ -63,10 +63,7 @@ int main(int argc, char** argv) {
   alsa::AlsaMixer mixer;
   EventLoop loop(*clock);
   gst::GstMediaGraphOptions media_options;
-  media_options.post = [&loop, &clock](std::function<void()> work) {
-    loop.post(std::move(work));
-    clock->wake();
-  };
+  media_options.post = [&loop](std::function<void()> work) { loop.post(std::move(work)); };
   media_options.headless = headless;
   media_options.video = &screen.video();
   media_options.dsp_filter = true;
