@@ -85,6 +85,7 @@ void Sequencer::KeyDelSong() {
 
 void Sequencer::plsNext() {
   Form1& f = f_;
+  const unsigned call = ++plsNext_calls_;
   try {
     f.LblTitle.set_Caption("");
     f.KeyReady = false;
@@ -103,6 +104,9 @@ void Sequencer::plsNext() {
       f.queue.DelSong();
       f.CurrentSongPath = entry(f.queue.LstSongPath, 0);
       f.loader.LoadKeyPlayFile();
+      // A song that could not be played has moved the queue on by itself, and that call has
+      // said what plays now (or that all songs have played).
+      if (plsNext_calls_ != call) return;
       f.LblTitle.set_Caption(join("【本歌開始】- ", entry(f.queue.LstSongName, 0)));
       f.Timer2keycode.set_Enabled(true);
       f.KeyReady = true;

@@ -39,6 +39,7 @@ class Sequencer {
   void end_of_queue();
   void centre(osd::Caption& caption);
   Form1& f_;
+  unsigned plsNext_calls_ = 0;
 };
 
 }  // namespace vocari::queue

@@ -11,6 +11,7 @@
 #include "fakes/temp_folder.h"
 #include "integration/playback/test_media.h"
 #include "platform/linux/steady_clock.h"
+#include "runtime/timer.h"
 #include "playback/container.h"
 
 namespace vocari {
@@ -86,9 +87,11 @@ struct GstJukebox : ::testing::Test {
       clock.wake();
       loop.DoEvents();
     }
+    loop.WaitSeconds(0.3);  // a person types the next number a moment later
   }
   bool run_until(const std::function<bool()>& done, double limit_s) {
     const auto end = clock.now() + std::chrono::milliseconds(static_cast<long>(limit_s * 1000));
+    Timer limit(loop, "test-limit", static_cast<int>(limit_s * 1000), true);  // wakes the loop at the end
     bool ok = false;
     loop.run_until([&] { return (ok = done()) || clock.now() >= end; });
     return ok;
@@ -129,13 +132,13 @@ TEST_F(GstJukebox, AThreeSongQueuePlaysThroughToTheEndScreen) {
   const std::string mp3 = (songs / "tone.mp3").string();
   ASSERT_TRUE(run_until([&] { return playing() == mp3; }, 10));
   EXPECT_FALSE(media->status().has_video);
-  ASSERT_EQ(answerer.answered.size(), 1u);
-  EXPECT_NE(answerer.answered[0].find("Vocari支援 .LRC 字幕檔非"), std::string::npos);
+  // Numbers were typed while the first song played: the next song skips the picture check.
+  EXPECT_TRUE(answerer.answered.empty());
 
   ASSERT_TRUE(run_until([&] { return f.CaptionGoodBye.Visible(); }, 15)) << "the MP3 ended by itself";
   EXPECT_EQ(f.LblTitle.text(), "【 全部歌曲播完 】");
-  ASSERT_EQ(answerer.answered.size(), 2u);
-  EXPECT_EQ(answerer.answered[1], "歌曲格式 或 影音驅動 有問題 !!\n\n歌曲位置: " + (songs / "broken.mpg").string());
+  ASSERT_EQ(answerer.answered.size(), 1u);
+  EXPECT_EQ(answerer.answered[0], "歌曲格式 或 影音驅動 有問題 !!\n\n歌曲位置: " + (songs / "broken.mpg").string());
   const std::string log = fakes::TempFolder::read(f.errors.path());
   EXPECT_NE(log.find("OpenFile"), std::string::npos) << log;
   EXPECT_TRUE(f.queue.empty());

@@ -207,3 +207,22 @@ TEST(SongCycle, SongsOfEqualLengthDoNotEndEachOtherEarly) {
 
 }  // namespace
 }  // namespace vocari::playback
+
+namespace vocari::playback {
+namespace {
+
+TEST(SongCycle, ABrokenLastSongLeavesTheEndScreenSayingAllSongsPlayed) {
+  PlaybackFixture fx;
+  Form1& f = fx.f();
+  fx.pick("20001");
+  fx.pick("20011");  // cannot be rendered
+  ASSERT_TRUE(fx.run_until([&] { return fx.playing("20001"); }));
+  fx.press('D');
+  EXPECT_TRUE(f.CaptionGoodBye.Visible());
+  EXPECT_EQ(f.LblTitle.text(), "【 全部歌曲播完 】");
+  EXPECT_EQ(fx.box_texts().size(), 1u);
+  EXPECT_TRUE(f.KeyReady);
+}
+
+}  // namespace
+}  // namespace vocari::playback
