@@ -12,6 +12,7 @@
 #include "app/screen_input.h"
 #include "app/script.h"
 #include "platform/alsa/alsa_mixer.h"
+#include "platform/gst/gst_audio_capture.h"
 #include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_sound_player.h"
 #include "platform/linux/linux_shell.h"
@@ -24,12 +25,18 @@
 
 int main(int argc, char** argv) {
   CLI::App cli{"Vocari karaoke jukebox"};
-  std::string install_folder, script;
+  std::string install_folder, script, audio_out;
   bool headless = false;
   cli.add_option("--install-folder", install_folder, "Install folder (default: $VOCARI_HOME, else /opt/vocari)");
   cli.add_flag("--headless", headless, "Run without a display or sound device (offscreen drawing)");
   cli.add_option("--script", script, "Commands to run, one a line (FILE, or - for standard input)");
+  cli.add_option("--audio-out", audio_out,
+                 "With --headless: write what the songs would send to the speakers to this WAV file, in real time");
   CLI11_PARSE(cli, argc, argv);
+  if (!audio_out.empty() && !headless) {
+    std::cerr << "vocari: --audio-out needs --headless\n";
+    return 2;
+  }
 
   std::string script_text;
   if (!script.empty() && script != "-") {
@@ -67,6 +74,15 @@ int main(int argc, char** argv) {
   media_options.headless = headless;
   media_options.video = &screen.video();
   media_options.dsp_filter = true;
+  std::unique_ptr<gst::GstAudioCapture> capture;
+  if (!audio_out.empty()) {
+    capture = std::make_unique<gst::GstAudioCapture>(audio_out);
+    if (!capture->start()) {
+      std::cerr << "vocari: cannot write " << audio_out << ": " << capture->error() << "\n";
+      return 2;
+    }
+    media_options.audio_sink_factory = [&capture] { return capture->make_sink(); };
+  }
   gst::GstMediaGraph media(std::move(media_options));
   Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media};
 
@@ -83,7 +99,10 @@ int main(int argc, char** argv) {
   else if (!script.empty())
     runner.load(script_text);
   if (!script.empty()) loop.add_source(&runner);
-  shell.before_exit = [] { std::cout.flush(); };
+  shell.before_exit = [&capture] {
+    std::cout.flush();
+    if (capture) capture->finish();
+  };
 
   form.Form_Load();
   loop.run_until([] { return false; });
