@@ -50,6 +50,11 @@ void RandomPlay::no_songs() {
 
 void RandomPlay::RndSong() {
   Form1& f = f_;
+  struct Depth {
+    int& d;
+    explicit Depth(int& v) : d(++v) {}
+    ~Depth() { --d; }
+  } depth(depth_);
   try {
     last_picks = 0;
     if (!f.catalogue.Data1HasRows()) return;
@@ -64,6 +69,11 @@ void RandomPlay::RndSong() {
     f.Timer3.set_Enabled(false);
     f.input.operations.call("CloseTitleFRM");
     f.queue.Clear();
+    if (depth_ > kMaxNestedSongs) {
+      f.RandomPlaying = false;
+      f.KeyReady = true;
+      return no_songs();
+    }
 
     CatalogueStore* store = f.catalogue.store();
     if (!store) throw CatalogueError("no catalogue");

@@ -29,6 +29,9 @@ class RandomPlay {
 
   // Draws before giving up when the picked rows' files are missing.
   static constexpr int kMaxPicks = 32;
+  // A random song that cannot be played moves on to the next random song from inside its own
+  // load; after this many in a row random play gives up instead of nesting without end.
+  static constexpr int kMaxNestedSongs = 8;
   // Reseeds the generator (tests).
   void seed(std::uint64_t s) { rng_.seed(s); }
   // Draws made by the last RndSong.
@@ -38,6 +41,7 @@ class RandomPlay {
   void no_songs();
   Form1& f_;
   std::mt19937_64 rng_;
+  int depth_ = 0;
 };
 
 }  // namespace vocari::queue

@@ -166,3 +166,24 @@ TEST(RandomPlay, ANumberTypedDuringRandomPlayReplacesTheRandomSong) {
 
 }  // namespace
 }  // namespace vocari::queue
+
+namespace vocari::queue {
+namespace {
+
+TEST(RandomPlay, ACatalogueOfUnplayableFilesEndsWithTheBoxInsteadOfLoopingOn) {
+  RandomFixture fx;
+  Form1& f = fx.f();
+  fx.fake.media.by_extension[".MPG"] = {OpenResult::CannotRender, 0};
+  f.random.RndSong();
+  const auto boxes = fx.box_texts();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), "無任何相關歌曲.");
+  EXPECT_GE(boxes.size(), static_cast<std::size_t>(RandomPlay::kMaxNestedSongs)) << "each failed song had its box";
+  EXPECT_LE(boxes.size(), static_cast<std::size_t>(RandomPlay::kMaxNestedSongs) + 2);
+  EXPECT_FALSE(f.RandomPlaying);
+  EXPECT_TRUE(f.KeyReady);
+  EXPECT_FALSE(fx.fake.media.is_open());
+}
+
+}  // namespace
+}  // namespace vocari::queue
