@@ -251,3 +251,24 @@ TEST(MediaPlayer, TheTimeTextsFollowThePosition) {
 
 }  // namespace
 }  // namespace vocari::playback
+
+namespace vocari::playback {
+namespace {
+
+TEST(SongLoading, LyricSongsRestartTheBackgroundMusicOnlyWhileItIsOpen) {
+  PlaybackFixture fx;
+  Form1& f = fx.f();
+  f.idle.performance_open = true;
+  fx.pick("20001");
+  EXPECT_FALSE(f.idle.performance_open) << "a number typed into an empty queue closes the background music";
+  fx.pick("20004");  // KAR
+  ASSERT_TRUE(fx.run_until([&] { return fx.playing("20001"); }));
+  f.idle.performance_open = true;  // as if the background music had been opened again
+  fx.press('D');
+  EXPECT_TRUE(fx.playing("20004"));
+  EXPECT_EQ(f.idle.midi_restarts, 1);
+  EXPECT_TRUE(f.idle.performance_open) << "with songs queued the music is left as it is";
+}
+
+}  // namespace
+}  // namespace vocari::playback
