@@ -23,6 +23,26 @@
 #include "platform/sqlite/access_table_reader.h"
 #include "platform/sqlite/catalogue_files.h"
 
+namespace {
+
+// Video frames arrive on a streaming thread, which wakes the loop; this source presents the
+// frame (picture under the captions) whenever a new picture is there.
+struct VideoPresenter final : vocari::InputSource {
+  VideoPresenter(vocari::Form1& f, vocari::sdl::SdlVideoLayer& v) : form(f), video(v) {}
+  bool pump() override {
+    const std::uint64_t sequence = video.sequence();
+    if (sequence == shown) return false;
+    shown = sequence;
+    form.platform.screen.present(form.compose_frame());
+    return true;
+  }
+  vocari::Form1& form;
+  vocari::sdl::SdlVideoLayer& video;
+  std::uint64_t shown = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App cli{"Vocari karaoke jukebox"};
   std::string install_folder, script, audio_out;
@@ -90,10 +110,13 @@ int main(int argc, char** argv) {
   if (!screen.open(800, 600)) return 1;
 
   FramePresenter presenter(form);
+  VideoPresenter video_presenter(form, screen.video());
+  screen.video().on_frame = [&clock] { clock->wake(); };
   ScreenInput input(form);
   ScriptRunner runner(form, presenter, std::cout, std::cerr);
   loop.add_source(&input);
   loop.add_source(&presenter);
+  loop.add_source(&video_presenter);
   if (script == "-")
     runner.follow(std::cin);
   else if (!script.empty())
