@@ -3,6 +3,7 @@
 // during the unpack is reported alongside the rate.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,5 +55,171 @@ void BM_UnpackContainer200MB(benchmark::State& state) {
   state.counters["peak_rss_growth_MB"] = static_cast<double>(peak_rss_kb() - before) / 1024.0;
 }
 BENCHMARK(BM_UnpackContainer200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+// ---- The song graph on GStreamer (headless, synchronised sinks) ----
+#include <gst/gst.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/gst/gst_media_graph.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string run_launch(const std::string& description) {
+  vocari::gst::ensure_initialised();
+  GError* err = nullptr;
+  GstElement* p = gst_parse_launch(description.c_str(), &err);
+  if (!p) return err ? err->message : "parse failed";
+  gst_element_set_state(p, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(p);
+  GstMessage* m = gst_bus_timed_pop_filtered(bus, 300 * GST_SECOND,
+                                             static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  std::string result = !m ? "timeout" : GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR ? "error" : "";
+  if (m) gst_message_unref(m);
+  gst_object_unref(bus);
+  gst_element_set_state(p, GST_STATE_NULL);
+  gst_object_unref(p);
+  return result;
+}
+
+// `seconds` of video with sound, H.264 + MP3 in Matroska, at the given size.
+fs::path make_song(const fs::path& dir, const char* name, int width, int height, double seconds) {
+  fs::create_directories(dir);
+  const fs::path out = dir / name;
+  if (fs::exists(out)) return out;
+  const int frames = static_cast<int>(seconds * 25), buffers = static_cast<int>(seconds * 44100 / 1024);
+  run_launch("videotestsrc num-buffers=" + std::to_string(frames) + " pattern=ball ! video/x-raw,width=" +
+             std::to_string(width) + ",height=" + std::to_string(height) +
+             ",framerate=25/1 ! x264enc speed-preset=ultrafast key-int-max=50 ! h264parse ! mux. audiotestsrc num-buffers=" +
+             std::to_string(buffers) + " samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
+             "lamemp3enc ! mux. matroskamux name=mux ! filesink location=\"" + out.string() + "\"");
+  return out;
+}
+
+// A graph whose audio sink reports the first buffer that leaves the pipeline.
+struct TimedGraph {
+  std::atomic<long long> first_audio_ns{0};
+  std::unique_ptr<vocari::gst::GstMediaGraph> graph;
+  TimedGraph() {
+    vocari::gst::GstMediaGraphOptions o;
+    o.post = [](std::function<void()>) {};
+    o.headless = true;
+    o.dsp_filter = true;
+    o.audio_sink_factory = [this] {
+      GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+      g_object_set(sink, "sync", TRUE, "signal-handoffs", TRUE, nullptr);
+      g_signal_connect(sink, "handoff", G_CALLBACK(+[](GstElement*, GstBuffer*, GstPad*, gpointer self) {
+                         auto* t = static_cast<TimedGraph*>(self);
+                         long long expected = 0;
+                         const long long now = Clock::now().time_since_epoch().count();
+                         t->first_audio_ns.compare_exchange_strong(expected, now);
+                       }),
+                       this);
+      return sink;
+    };
+    graph = std::make_unique<vocari::gst::GstMediaGraph>(std::move(o));
+  }
+  // Open + Run until the first audio buffer; milliseconds.
+  double start(const fs::path& song) {
+    first_audio_ns = 0;
+    const auto t0 = Clock::now();
+    graph->Open(song);
+    graph->Run();
+    while (first_audio_ns.load() == 0 && Clock::now() - t0 < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return static_cast<double>(first_audio_ns.load() - t0.time_since_epoch().count()) / 1e6;
+  }
+};
+
+const fs::path kSongDir = fs::temp_directory_path() / "vocari-bench-songs";
+
+// From the song's load to the first audio buffer at the sink (the jukebox adds its 100 ms
+// first-song timer after the fifth digit).
+void BM_FirstSongToFirstAudio(benchmark::State& state) {
+  const fs::path song = make_song(kSongDir, "song480.mkv", 640, 480, 6);
+  double total = 0, worst = 0;
+  for (auto _ : state) {
+    TimedGraph t;
+    const double ms = t.start(song);
+    total += ms;
+    worst = std::max(worst, ms);
+    t.graph->Close();
+  }
+  state.counters["first_audio_ms"] = total / static_cast<double>(state.iterations());
+  state.counters["worst_ms"] = worst;
+  state.counters["with_first_song_timer_ms"] = total / static_cast<double>(state.iterations()) + 100;
+}
+BENCHMARK(BM_FirstSongToFirstAudio)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From the end of one song (graph open and playing) to the first audio of the next: close,
+// open, run.
+void BM_NextSongToFirstAudio(benchmark::State& state) {
+  const fs::path a = make_song(kSongDir, "song480.mkv", 640, 480, 6);
+  const fs::path b = make_song(kSongDir, "song480b.mkv", 640, 480, 6);
+  TimedGraph t;
+  t.start(a);
+  double total = 0, worst = 0;
+  bool flip = false;
+  for (auto _ : state) {
+    const double ms = t.start(flip ? a : b);
+    flip = !flip;
+    total += ms;
+    worst = std::max(worst, ms);
+  }
+  t.graph->Close();
+  state.counters["next_audio_ms"] = total / static_cast<double>(state.iterations());
+  state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_NextSongToFirstAudio)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long rss_kb() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, resident = 0;
+  in >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A 720p H.264 song playing in real time, picture decoded and converted for the renderer, sound
+// through the DSP chain: share of one core and resident memory.
+void BM_Play720pSong(benchmark::State& state) {
+  const fs::path song = make_song(kSongDir, "song720.mkv", 1280, 720, 12);
+  struct CountFrames final : vocari::VideoFrameSink {
+    std::atomic<int> frames{0};
+    void push_video_frame(std::shared_ptr<const vocari::VideoFrame>) override { ++frames; }
+    void clear_video() override {}
+  } sink;
+  for (auto _ : state) {
+    vocari::gst::GstMediaGraphOptions o;
+    o.post = [](std::function<void()>) {};
+    o.headless = true;
+    o.dsp_filter = true;
+    o.video = &sink;
+    vocari::gst::GstMediaGraph graph(std::move(o));
+    graph.Open(song);
+    graph.Run();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // past the start-up
+    const double cpu0 = cpu_seconds();
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.counters["cpu_percent_of_one_core"] = 100.0 * (cpu_seconds() - cpu0) / wall;
+    state.counters["rss_MB"] = static_cast<double>(rss_kb()) / 1024.0;
+    state.counters["frames"] = sink.frames.load();
+    graph.Close();
+  }
+}
+BENCHMARK(BM_Play720pSong)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "effects/effects_dump.h"
 #include "input/input_dump.h"
+#include "playback/playback_dump.h"
 
 namespace vocari {
 namespace {
@@ -110,6 +111,7 @@ nlohmann::json dump_state(Form1& f) {
   j["platform_notes"] = f.platform.shell.notes();
   input::dump_input(f, j);
   effects::dump_effects(f, j);
+  playback::dump_playback(f, j);
   return j;
 }
 

@@ -12,6 +12,8 @@
 #include "app/screen_input.h"
 #include "app/script.h"
 #include "platform/alsa/alsa_mixer.h"
+#include "platform/gst/gst_audio_capture.h"
+#include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_sound_player.h"
 #include "platform/linux/linux_shell.h"
 #include "platform/linux/steady_clock.h"
@@ -21,14 +23,40 @@
 #include "platform/sqlite/access_table_reader.h"
 #include "platform/sqlite/catalogue_files.h"
 
+namespace {
+
+// Video frames arrive on a streaming thread, which wakes the loop; this source presents the
+// frame (picture under the captions) whenever a new picture is there.
+struct VideoPresenter final : vocari::InputSource {
+  VideoPresenter(vocari::Form1& f, vocari::sdl::SdlVideoLayer& v) : form(f), video(v) {}
+  bool pump() override {
+    const std::uint64_t sequence = video.sequence();
+    if (sequence == shown) return false;
+    shown = sequence;
+    form.platform.screen.present(form.compose_frame());
+    return true;
+  }
+  vocari::Form1& form;
+  vocari::sdl::SdlVideoLayer& video;
+  std::uint64_t shown = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App cli{"Vocari karaoke jukebox"};
-  std::string install_folder, script;
+  std::string install_folder, script, audio_out;
   bool headless = false;
   cli.add_option("--install-folder", install_folder, "Install folder (default: $VOCARI_HOME, else /opt/vocari)");
   cli.add_flag("--headless", headless, "Run without a display or sound device (offscreen drawing)");
   cli.add_option("--script", script, "Commands to run, one a line (FILE, or - for standard input)");
+  cli.add_option("--audio-out", audio_out,
+                 "With --headless: write what the songs would send to the speakers to this WAV file, in real time");
   CLI11_PARSE(cli, argc, argv);
+  if (!audio_out.empty() && !headless) {
+    std::cerr << "vocari: --audio-out needs --headless\n";
+    return 2;
+  }
 
   std::string script_text;
   if (!script.empty() && script != "-") {
@@ -60,23 +88,44 @@ int main(int argc, char** argv) {
   gst::GstSoundPlayer sound(headless);
   sqlite::MdbAccessTableReader access_tables;
   alsa::AlsaMixer mixer;
-  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer};
-
   EventLoop loop(*clock);
+  gst::GstMediaGraphOptions media_options;
+  media_options.post = [&loop](std::function<void()> work) { loop.post(std::move(work)); };
+  media_options.headless = headless;
+  media_options.video = &screen.video();
+  media_options.dsp_filter = true;
+  std::unique_ptr<gst::GstAudioCapture> capture;
+  if (!audio_out.empty()) {
+    capture = std::make_unique<gst::GstAudioCapture>(audio_out);
+    if (!capture->start()) {
+      std::cerr << "vocari: cannot write " << audio_out << ": " << capture->error() << "\n";
+      return 2;
+    }
+    media_options.audio_sink_factory = [&capture] { return capture->make_sink(); };
+  }
+  gst::GstMediaGraph media(std::move(media_options));
+  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media};
+
   Form1 form(platform, loop, StartOptions{install_folder, nullptr});
   if (!screen.open(800, 600)) return 1;
 
   FramePresenter presenter(form);
+  VideoPresenter video_presenter(form, screen.video());
+  screen.video().on_frame = [&clock] { clock->wake(); };
   ScreenInput input(form);
   ScriptRunner runner(form, presenter, std::cout, std::cerr);
   loop.add_source(&input);
   loop.add_source(&presenter);
+  loop.add_source(&video_presenter);
   if (script == "-")
     runner.follow(std::cin);
   else if (!script.empty())
     runner.load(script_text);
   if (!script.empty()) loop.add_source(&runner);
-  shell.before_exit = [] { std::cout.flush(); };
+  shell.before_exit = [&capture] {
+    std::cout.flush();
+    if (capture) capture->finish();
+  };
 
   form.Form_Load();
   loop.run_until([] { return false; });

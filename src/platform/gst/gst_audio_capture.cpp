@@ -1,0 +1,65 @@
+#include "platform/gst/gst_audio_capture.h"
+
+#include <unistd.h>
+
+#include "platform/gst/gst_media_graph.h"
+
+namespace vocari::gst {
+
+namespace {
+constexpr const char* kFormat = "audio/x-raw,format=S16LE,rate=44100,channels=2,layout=interleaved";
+}
+
+GstAudioCapture::GstAudioCapture(std::filesystem::path wav)
+    : wav_(std::move(wav)), channel_("vocari-speakers-" + std::to_string(::getpid())) {
+  ensure_initialised();
+}
+
+GstAudioCapture::~GstAudioCapture() { finish(); }
+
+bool GstAudioCapture::start() {
+  GError* err = nullptr;
+  gchar* location = g_strescape(wav_.c_str(), nullptr);
+  const std::string description = "interaudiosrc channel=" + channel_ + " buffer-time=200000000 period-time=20000000 ! " +
+                                  kFormat + " ! wavenc ! filesink sync=false async=false location=\"" + location + "\"";
+  g_free(location);
+  pipeline_ = gst_parse_launch(description.c_str(), &err);
+  if (!pipeline_) {
+    error_ = err ? err->message : "cannot build the capture pipeline";
+    if (err) g_error_free(err);
+    return false;
+  }
+  if (err) g_error_free(err);
+  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    error_ = "the capture pipeline does not start";
+    gst_object_unref(pipeline_);
+    pipeline_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+GstElement* GstAudioCapture::make_sink() const {
+  GError* err = nullptr;
+  // Every song is brought to the capture's one format so the file never changes format.
+  const std::string description =
+      "audioconvert ! audioresample ! " + std::string(kFormat) + " ! interaudiosink sync=true channel=" + channel_;
+  GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &err);
+  if (err) g_error_free(err);
+  return bin;
+}
+
+void GstAudioCapture::finish() {
+  if (!pipeline_) return;
+  gst_element_send_event(pipeline_, gst_event_new_eos());
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  if (GstMessage* m = gst_bus_timed_pop_filtered(bus, 3 * GST_SECOND,
+                                                 static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)))
+    gst_message_unref(m);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline_, GST_STATE_NULL);
+  gst_object_unref(pipeline_);
+  pipeline_ = nullptr;
+}
+
+}  // namespace vocari::gst
