@@ -20,11 +20,16 @@ Form1::Form1(Platform& p, EventLoop& l, StartOptions options)
       status(*this) {
   status.attach();
   input.attach();
+  ratio.attach();
+  idle.attach();
+  player.attach();
+  sequencer.attach();
+  random.attach();
   AutoCloseTimer.on_tick([this] { AutoCloseWarningBox(); });
   Picture1 = {0, 0, 800, 600};
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { player.CloseFile(); }
 
 void Form1::ArmAutoClose(int ms) {
   AutoCloseTimer.set_Enabled(false);

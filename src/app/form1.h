@@ -12,12 +12,18 @@
 #include "app/shared_state.h"
 #include "catalogue/catalogue.h"
 #include "display/display_mode.h"
+#include "display/screen_ratio.h"
 #include "effects/effects.h"
 #include "input/input_layer.h"
 #include "osd/controls.h"
 #include "osd/status_line.h"
 #include "platform/platform.h"
+#include "playback/idle_media.h"
+#include "playback/media_player.h"
+#include "playback/song_loader.h"
+#include "queue/random_play.h"
 #include "queue/reservation_queue.h"
+#include "queue/sequencer.h"
 #include "runtime/event_loop.h"
 #include "runtime/timer.h"
 #include "settings/definition_file.h"
@@ -73,6 +79,12 @@ class Form1 : public SharedState, public osd::FormControls {
   queue::ReservationQueue queue{*this};
   input::InputLayer input{*this};
   effects::Effects effects{*this};
+  display::ScreenRatio ratio{*this};
+  playback::IdleMedia idle{*this};
+  playback::MediaPlayer player{*this};
+  playback::SongLoader loader{*this};
+  queue::Sequencer sequencer{*this};
+  queue::RandomPlay random{*this};
 
   // Picture1: the video area, logical pixels.
   Rect Picture1;

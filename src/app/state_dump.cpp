@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "input/input_dump.h"
+#include "playback/playback_dump.h"
 
 namespace vocari {
 namespace {
@@ -108,6 +109,7 @@ nlohmann::json dump_state(Form1& f) {
   j["dropped_keys"] = f.dropped_keys;
   j["platform_notes"] = f.platform.shell.notes();
   input::dump_input(f, j);
+  playback::dump_playback(f, j);
   return j;
 }
 

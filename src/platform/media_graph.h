@@ -11,6 +11,10 @@
 
 namespace vocari {
 
+namespace dsp {
+class DspFilter;
+}
+
 // What opening a file found. The song loader's failure messages depend on telling the
 // three apart: a file nothing can play, a file that plays without a picture (MP3, MID,
 // WAV), and a file with a picture (video, or lyrics drawn as video).
@@ -90,6 +94,10 @@ class MediaGraph {
   virtual bool SetRate(double rate) = 0;
 
   virtual MediaGraphStatus status() const = 0;
+
+  // The DSP filter in the audio-filter slot of the open song's graph, or null when the graph
+  // has none (or nothing is open). Valid until the song is closed. User-interface thread.
+  virtual dsp::DspFilter* AudioFilter() const = 0;
 
   // Notifications, always delivered on the user-interface thread (through the event
   // loop), and only for the song that is open when they are delivered.

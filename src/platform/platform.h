@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/media_graph.h"
 #include "platform/mixer.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
@@ -23,6 +24,7 @@ struct Platform {
   SoundPlayer& sound;
   AccessTableReader& access_tables;
   Mixer& mixer;
+  MediaGraph& media;
 };
 
 }  // namespace vocari

@@ -2,8 +2,35 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace vocari::fakes {
+
+FakeMediaGraph::~FakeMediaGraph() = default;
+
+void FakeMediaGraph::attach(EventLoop& loop) {
+  loop_ = &loop;
+  end_timer_ = std::make_unique<Timer>(loop, "fake-media-end", 1000, false);
+  end_timer_->on_tick([this] {
+    end_timer_->set_Enabled(false);
+    if (!check_end()) arm_end();
+  });
+}
+
+void FakeMediaGraph::detach() {
+  end_timer_.reset();
+  loop_ = nullptr;
+}
+
+// Wakes the loop when the running song reaches its end.
+void FakeMediaGraph::arm_end() {
+  if (!end_timer_) return;
+  end_timer_->set_Enabled(false);
+  if (!open_ || !running_ || ended_) return;
+  const double left = (media_.duration - elapsed_now()) / rate_;
+  end_timer_->set_Interval(std::max(1, static_cast<int>(std::ceil(left * 1000.0))));
+  end_timer_->set_Enabled(true);
+}
 
 std::map<std::string, FakeMediaGraph::Media> FakeMediaGraph::defaults() {
   const Media video{OpenResult::WithVideo, 30.0};
@@ -31,6 +58,7 @@ OpenResult FakeMediaGraph::Open(const std::filesystem::path& path) {
     return media.result;
   }
   media_ = media;
+  if (with_dsp_filter) filter_ = std::make_unique<dsp::DspFilter>();
   open_ = true;
   ended_ = false;
   base_position_ = 0.0;
@@ -42,12 +70,14 @@ void FakeMediaGraph::Close() {
   if (!open_) return;
   calls.push_back("Close");
   open_ = running_ = false;
+  filter_.reset();
   ++generation_;
+  if (end_timer_) end_timer_->set_Enabled(false);
 }
 
 double FakeMediaGraph::elapsed_now() const {
   if (!running_) return base_position_;
-  const double since = static_cast<double>((loop_.now() - run_started_).count()) / 1e6;
+  const double since = static_cast<double>((clock_.now() - run_started_).count()) / 1e6;
   return std::min(media_.duration, base_position_ + since * rate_);
 }
 
@@ -57,9 +87,10 @@ bool FakeMediaGraph::Run() {
   calls.push_back("Run");
   if (!open_) return false;
   if (!running_) {
-    run_started_ = loop_.now();
+    run_started_ = clock_.now();
     running_ = true;
   }
+  arm_end();
   return true;
 }
 
@@ -68,6 +99,7 @@ bool FakeMediaGraph::Pause() {
   if (!open_) return false;
   base_position_ = elapsed_now();
   running_ = false;
+  arm_end();
   return true;
 }
 
@@ -76,6 +108,7 @@ bool FakeMediaGraph::Stop() {
   if (!open_) return false;
   running_ = false;
   base_position_ = 0.0;
+  arm_end();
   return true;
 }
 
@@ -83,8 +116,9 @@ bool FakeMediaGraph::SetCurrentPosition(double seconds) {
   calls.push_back("Seek " + std::to_string(static_cast<int>(seconds)));
   if (!open_) return false;
   base_position_ = std::clamp(seconds, 0.0, media_.duration);
-  run_started_ = loop_.now();
+  run_started_ = clock_.now();
   ended_ = false;
+  arm_end();
   return true;
 }
 
@@ -92,8 +126,9 @@ bool FakeMediaGraph::SetRate(double rate) {
   calls.push_back("Rate " + std::to_string(rate));
   if (!open_ || rate <= 0) return false;
   base_position_ = elapsed_now();
-  run_started_ = loop_.now();
+  run_started_ = clock_.now();
   rate_ = rate;
+  arm_end();
   return true;
 }
 
@@ -104,24 +139,26 @@ MediaGraphStatus FakeMediaGraph::status() const {
   s.state = !open_ ? "stopped" : running_ ? "playing" : "paused";
   s.has_video = open_ && media_.result == OpenResult::WithVideo;
   s.has_audio = open_;
+  s.audio_filter = filter_ != nullptr;
   s.rate = rate_;
   s.last_error = last_error_;
   return s;
 }
 
 bool FakeMediaGraph::check_end() {
-  if (!open_ || ended_ || !running_ || elapsed_now() < media_.duration) return false;
+  if (!loop_ || !open_ || ended_ || !running_ || elapsed_now() < media_.duration) return false;
   ended_ = true;
   const auto generation = generation_;
-  loop_.post([this, generation] {
+  loop_->post([this, generation] {
     if (generation == generation_ && on_end_of_stream) on_end_of_stream();
   });
   return true;
 }
 
 void FakeMediaGraph::fail(const std::string& message) {
+  if (!loop_) return;
   const auto generation = generation_;
-  loop_.post([this, generation, message] {
+  loop_->post([this, generation, message] {
     if (generation != generation_) return;
     last_error_ = message;
     if (on_error) on_error(message);

@@ -1,14 +1,18 @@
 #pragma once
 // A media graph that plays nothing: files are "rendered" by a table of extensions (or by
-// explicit entries per path), position moves with the virtual clock while running, and the
-// end of the stream is posted to the loop when the position reaches the duration.
+// explicit entries per path), position moves with the clock while running, and, once attached
+// to a loop, the end of the stream is posted to it when the position reaches the duration.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "effects/dsp/dsp_filter.h"
+#include "platform/clock.h"
 #include "platform/media_graph.h"
 #include "runtime/event_loop.h"
+#include "runtime/timer.h"
 
 namespace vocari::fakes {
 
@@ -19,7 +23,17 @@ class FakeMediaGraph final : public MediaGraph {
     double duration = 30.0;
   };
 
-  explicit FakeMediaGraph(EventLoop& loop) : loop_(loop) {}
+  explicit FakeMediaGraph(Clock& clock) : clock_(clock) {}
+  explicit FakeMediaGraph(EventLoop& loop) : clock_(loop.clock()) { attach(loop); }
+  ~FakeMediaGraph() override;
+
+  // From now on the end of a running song is posted to `loop` (on_end_of_stream), like the
+  // real graph's bus message. Before: the song just stops at its end.
+  void attach(EventLoop& loop);
+  void detach();
+
+  // Each opened song gets its own DSP filter in the audio-filter slot (AudioFilter()).
+  bool with_dsp_filter = true;
 
   // What a path opens as. Paths not listed: by upper-case extension (see defaults()), and a
   // path that does not exist on disk cannot be rendered when require_existing_files is set.
@@ -39,6 +53,7 @@ class FakeMediaGraph final : public MediaGraph {
   bool SetCurrentPosition(double seconds) override;
   bool SetRate(double rate) override;
   MediaGraphStatus status() const override;
+  dsp::DspFilter* AudioFilter() const override { return filter_.get(); }
 
   // Call from a timer or after advancing the clock: posts the end of the stream once the
   // position has reached the duration. Returns true when it posted.
@@ -51,7 +66,11 @@ class FakeMediaGraph final : public MediaGraph {
 
  private:
   double elapsed_now() const;
-  EventLoop& loop_;
+  void arm_end();
+  Clock& clock_;
+  EventLoop* loop_ = nullptr;
+  std::unique_ptr<Timer> end_timer_;
+  std::unique_ptr<dsp::DspFilter> filter_;
   bool open_ = false;
   bool running_ = false;
   bool ended_ = false;

@@ -3,6 +3,7 @@
 #include "fakes/fake_access_tables.h"
 #include "fakes/fake_catalogue_store.h"
 #include "fakes/fake_font_installer.h"
+#include "fakes/fake_media_graph.h"
 #include "fakes/fake_mixer.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
@@ -22,7 +23,8 @@ struct FakePlatform {
   FakeSoundPlayer sound;
   FakeAccessTableReader access_tables;
   FakeMixer mixer;
-  Platform platform{clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer};
+  FakeMediaGraph media{clock};
+  Platform platform{clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media};
 };
 
 }  // namespace vocari::fakes

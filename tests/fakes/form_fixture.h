@@ -14,13 +14,17 @@ struct FormFixture {
   explicit FormFixture(const std::string& font_ini = default_ini(), bool with_catalogue = true) {
     if (!font_ini.empty()) install.write("FONT.INI", font_ini);
     if (with_catalogue) install.write("KTV.db", "");
+    fake.media.attach(loop);
     form = std::make_unique<Form1>(fake.platform, loop, StartOptions{install.path(), [this](const char* name) {
                                                                        return getenv(name);
                                                                      }});
     input = std::make_unique<ScreenInput>(*form);
     loop.add_source(input.get());
   }
-  ~FormFixture() { loop.remove_source(input.get()); }
+  ~FormFixture() {
+    loop.remove_source(input.get());
+    fake.media.detach();  // its end timer belongs to the loop, which goes first
+  }
 
   const char* getenv(const char* name) {
     if (std::string(name) == "XDG_CACHE_HOME") {

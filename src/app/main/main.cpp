@@ -12,6 +12,7 @@
 #include "app/screen_input.h"
 #include "app/script.h"
 #include "platform/alsa/alsa_mixer.h"
+#include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_sound_player.h"
 #include "platform/linux/linux_shell.h"
 #include "platform/linux/steady_clock.h"
@@ -60,9 +61,18 @@ int main(int argc, char** argv) {
   gst::GstSoundPlayer sound(headless);
   sqlite::MdbAccessTableReader access_tables;
   alsa::AlsaMixer mixer;
-  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer};
-
   EventLoop loop(*clock);
+  gst::GstMediaGraphOptions media_options;
+  media_options.post = [&loop, &clock](std::function<void()> work) {
+    loop.post(std::move(work));
+    clock->wake();
+  };
+  media_options.headless = headless;
+  media_options.video = &screen.video();
+  media_options.dsp_filter = true;
+  gst::GstMediaGraph media(std::move(media_options));
+  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media};
+
   Form1 form(platform, loop, StartOptions{install_folder, nullptr});
   if (!screen.open(800, 600)) return 1;
 

@@ -1,5 +1,7 @@
 #include "platform/gst/gst_media_graph.h"
 
+#include "platform/gst/gst_dsp_element.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
@@ -134,6 +136,11 @@ GstElement* GstMediaGraph::make_audio_filter() {
   if (options_.audio_filter_factory) return options_.audio_filter_factory();
   if (!options_.audio_filter_name.empty())
     return gst_element_factory_make(options_.audio_filter_name.c_str(), "audio-filter");
+  if (options_.dsp_filter) {
+    dsp_ = std::make_shared<dsp::DspFilter>();
+    if (GstElement* bin = make_dsp_filter_bin(dsp_)) return bin;
+    dsp_.reset();
+  }
   return nullptr;
 }
 
@@ -254,6 +261,8 @@ void GstMediaGraph::Close() {
   }
   gst_object_unref(pipeline_);
   pipeline_ = nullptr;
+  // The graph is in NULL: no streaming thread runs the filter any more.
+  dsp_.reset();
   if (shared_->video) shared_->video->clear_video();
   state_ = "stopped";
   has_video_ = has_audio_ = audio_filter_ = false;

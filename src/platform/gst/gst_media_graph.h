@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "effects/dsp/dsp_filter.h"
 #include "platform/media_graph.h"
 
 namespace vocari::gst {
@@ -38,6 +39,9 @@ struct GstMediaGraphOptions {
   std::function<GstElement*()> audio_filter_factory;
   // Used when there is no factory: the name of an element factory for the slot.
   std::string audio_filter_name;
+  // Used when there is neither: each song's graph gets its own DSP filter (the effect chain)
+  // in the slot, which AudioFilter() hands to the core.
+  bool dsp_filter = false;
   // Replaces the audio sink of each new graph (e.g. a tee that also records). Returns a
   // new floating element, or null for the default sink. User-interface thread.
   std::function<GstElement*()> audio_sink_factory;
@@ -64,6 +68,7 @@ class GstMediaGraph final : public MediaGraph {
   bool SetCurrentPosition(double seconds) override;
   bool SetRate(double rate) override;
   MediaGraphStatus status() const override;
+  dsp::DspFilter* AudioFilter() const override { return dsp_.get(); }
 
   // The playbin of the open song (tests and the effects backend look inside). UI thread.
   GstElement* pipeline() const { return pipeline_; }
@@ -79,6 +84,7 @@ class GstMediaGraph final : public MediaGraph {
 
   GstMediaGraphOptions options_;
   std::shared_ptr<Shared> shared_;
+  std::shared_ptr<dsp::DspFilter> dsp_;  // the open song's filter, when dsp_filter is set
   GstElement* pipeline_ = nullptr;
   std::filesystem::path path_;
   std::string state_ = "stopped";

@@ -48,6 +48,7 @@ TEST(ReservationQueue, FirstPickStartsPlaybackAndTheColumnsHoldTheRecord) {
 TEST(ReservationQueue, RepeatOfTheLastPickIsRefusedButAnEarlierOneIsAccepted) {
   JukeboxFixture fx;
   Form1& f = fx.f();
+  f.Timer1keycode.on_tick([] {});  // the songs have no files: keep the first one from loading
   fx.type("10001");
   const long before = fx.ms();
   fx.type("10001");
@@ -252,6 +253,7 @@ TEST(ReservationQueue, RandomKeysKeepTheColumnsInStep) {
   JukeboxFixture fx;
   Form1& f = fx.f();
   fx.f().input.operations.wire("plsNext", [&f] { f.queue.DelSong(); });
+  f.Timer1keycode.on_tick([] {});  // the songs have no files: keep the first one from loading
   std::mt19937 rng(20261211);
   const std::vector<int> codes = {23, 24, 25, 54, 55, 56, 57, 58, 33, 34, 35, 36, 37, 12, 42, 70};
   const std::vector<std::string> numbers = {"10001", "10002", "10003", "10004", "10005", "00001", "99999"};
