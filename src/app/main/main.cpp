@@ -12,6 +12,7 @@
 #include "app/screen_input.h"
 #include "app/script.h"
 #include "platform/alsa/alsa_mixer.h"
+#include "platform/fluidsynth/fluid_midi_player.h"
 #include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_sound_player.h"
 #include "platform/linux/linux_shell.h"
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
   media_options.video = &screen.video();
   media_options.dsp_filter = true;
   gst::GstMediaGraph media(std::move(media_options));
-  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media};
+  fluid::FluidMidiPlayer midi({gst::default_soundfont(), headless});
+  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media, midi};
 
   Form1 form(platform, loop, StartOptions{install_folder, nullptr});
   if (!screen.open(800, 600)) return 1;
