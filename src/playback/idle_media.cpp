@@ -187,14 +187,20 @@ void IdleMedia::loadZoomPicture() {
   f_.Timer3.set_Enabled(false);
   picture_.clear();
   picture_area_ = {};
+  picture_box_ = {};
   std::error_code ec;
   if (IdleMediaFile.empty() || !std::filesystem::is_regular_file(IdleMediaFile, ec)) {
     f_.errors.raise(kVbFileNotFound, "File not found: " + IdleMediaFile);
     f_.LogError("loadZoomPicture");
   } else if (const auto size = ReadImageSize(IdleMediaFile)) {
+    // The picture box is (zoom + extra) x zoom times the stored size, and the stored width is
+    // stretched over it as if it were zoom times as wide: the picture itself grows by
+    // (zoom + extra) / zoom across and zoom down (a 640 x 480 picture fills 800 x 600).
     picture_ = IdleMediaFile;
-    picture_area_ = {0, 0, static_cast<int>(std::lround((zoom.zoom + zoom.extra) * size->width)),
-                     static_cast<int>(std::lround(zoom.zoom * size->height))};
+    picture_box_ = {0, 0, static_cast<int>(std::lround((zoom.zoom + zoom.extra) * size->width)),
+                    static_cast<int>(std::lround(zoom.zoom * size->height))};
+    picture_area_ = {0, 0, static_cast<int>(std::lround((zoom.zoom + zoom.extra) / zoom.zoom * size->width)),
+                     picture_box_.h};
   } else {
     f_.errors.raise(kVbInvalidPicture, "Invalid picture: " + IdleMediaFile);
     f_.LogError("loadZoomPicture");

@@ -73,6 +73,8 @@ class IdleMedia {
   // The still picture of the video area (empty: none) and where it is drawn, logical pixels.
   const std::string& picture() const { return picture_; }
   const Rect& picture_area() const { return picture_area_; }
+  // The picture box (Picture1 as the slideshow sizes it), logical pixels.
+  const Rect& picture_box() const { return picture_box_; }
   // A picture for the lyric screen of a song: random from the picture folder, else the logo.
   std::string LyricBackground();
 
@@ -100,6 +102,7 @@ class IdleMedia {
   bool pick_failed_ = false;
   std::string picture_;
   Rect picture_area_;
+  Rect picture_box_;
 };
 
 }  // namespace vocari::playback

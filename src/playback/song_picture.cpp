@@ -11,15 +11,18 @@ void mix(std::uint64_t& h, std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ULL + (
 
 bool SongPicture::follow(double& position) {
   position = 0;
-  if (!f_.platform.media.is_open() || f_.CurrentSongPath.empty()) {
+  // The song the graph plays: CurrentSongPath names the next song once the end-of-song watch
+  // has run, so it cannot tell.
+  const std::string song = f_.platform.media.is_open() ? f_.platform.media.status().path : std::string();
+  if (song.empty()) {
     if (lyrics.active()) lyrics.close();
     lyric_background.clear();
     return false;
   }
   const auto& singers = f_.queue.LstSinger;
   const std::string singer = singers.empty() ? std::string() : singers.front();
-  const bool was = lyrics.active() && lyrics.path() == f_.CurrentSongPath;
-  if (!lyrics.follow(f_.CurrentSongPath, f_.CurrentSongName, singer)) {
+  const bool was = lyrics.active() && lyrics.path() == song;
+  if (!lyrics.follow(song, f_.CurrentSongName, singer)) {
     lyric_background.clear();
     return false;
   }
@@ -81,6 +84,7 @@ nlohmann::json SongPicture::dump() {
   j["idle"] = {{"picture", idle.picture()},
                {"picture_area", {idle.picture_area().x, idle.picture_area().y, idle.picture_area().w,
                                  idle.picture_area().h}},
+               {"picture_box", {idle.picture_box().w, idle.picture_box().h}},
                {"IdleMediaFile", idle.IdleMediaFile},
                {"ShowLogoFirst", idle.ShowLogoFirst},
                {"MidiPaused", idle.MidiPaused},

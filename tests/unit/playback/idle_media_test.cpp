@@ -86,7 +86,7 @@ TEST(IdleDemoAssets, TheDemoPicturesAreReadable) {
     if (e.path().extension() != ".jpg") continue;
     const auto size = playback::ReadImageSize(e.path());
     ASSERT_TRUE(size) << e.path();
-    EXPECT_EQ(size->width, 320);
+    EXPECT_EQ(size->width, 640);
     ++pictures;
   }
   EXPECT_GE(pictures, 3);
@@ -99,10 +99,29 @@ TEST_F(IdleMediaTest, StartupShowsTheLogoPictureZoomedPlaysTheLogoSoundAndStarts
   load();
   EXPECT_EQ(f.fake.sound.played.size(), 1u);
   EXPECT_EQ(idle().picture(), in_install("LOGO.JPG"));
-  // 800 wide: 1.61 times as wide, 1.25 times as high as stored.
-  EXPECT_EQ(idle().picture_area().w, 322);
+  // 800 wide: the box is 1.61 times as wide and 1.25 times as high as stored; the stored width
+  // spans 1.25 of it, so the picture itself is 1.61 / 1.25 times as wide.
+  EXPECT_EQ(idle().picture_box().w, 322);
+  EXPECT_EQ(idle().picture_box().h, 125);
+  EXPECT_EQ(idle().picture_area().w, 258);
   EXPECT_EQ(idle().picture_area().h, 125);
   EXPECT_TRUE(f.form->Timer3.Enabled());
+}
+
+TEST_F(IdleMediaTest, APictureOfTheScreenModesStoredSizeFillsTheScreen) {
+  f.install.write("LOGO.JPG", jpeg_header(640, 480));
+  const struct {
+    int width;  // screen
+    int w, h;   // the picture as drawn
+  } cases[] = {{640, 640, 480}, {800, 824, 600}, {1024, 1028, 792}};
+  load();
+  for (const auto& c : cases) {
+    idle().zoom = playback::ZoomFactorsFor(c.width);
+    idle().IdleMediaFile = in_install("LOGO.JPG");
+    idle().loadZoomPicture();
+    EXPECT_EQ(idle().picture_area().w, c.w) << c.width;
+    EXPECT_EQ(idle().picture_area().h, c.h) << c.width;
+  }
 }
 
 TEST_F(IdleMediaTest, FirstPickIsTheLogoThenRandomFromThePictureFolderOrTheLogoWhenEmpty) {
