@@ -27,6 +27,8 @@ struct Platform {
   Mixer& mixer;
   MediaGraph& media;
   MidiPlayer& midi;
+  // The muted player of the background-video window (WAV songs).
+  MediaGraph& idle_video;
 };
 
 }  // namespace vocari

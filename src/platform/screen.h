@@ -66,6 +66,10 @@ struct DrawList {
   // empty path: none. Stretched to `picture_area` (logical pixels).
   std::string picture;
   Rect picture_area;
+  // The background-video player's picture, laid out over `overlay_video` and shown only inside
+  // `overlay_clip` (its window); empty: none. Logical pixels.
+  Rect overlay_video;
+  Rect overlay_clip;
   std::vector<CaptionDraw> captions;  // back to front
 };
 

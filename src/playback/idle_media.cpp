@@ -122,7 +122,7 @@ std::string IdleMedia::pick(const std::filesystem::path& folder, const std::stri
   for (; it != end; it.increment(ec)) {
     if (ec) break;
     std::error_code fec;
-    if (!it->is_regular_file(fec)) continue;
+    if (!it->is_regular_file(fec) || it->path().filename().string().starts_with(".")) continue;
     const std::string ext = upper(it->path().extension().string());
     if (any_file || ext == extension || (extension == ".JPG" && ext == ".JPEG")) names.push_back(it->path());
   }
@@ -236,20 +236,37 @@ void IdleMedia::ShowStartupLogo() {
 // ---- background-video window ----
 
 void IdleMedia::LoadBackgroundVideo() {
+  MediaGraph& player = f_.platform.idle_video;
+  player.Close();
   background_video_shown = true;  // the window is loaded even when it has nothing to show
+  background_video_visible = false;
   background_video.clear();
   if (IdleMediaFile.empty() || f_.CurrentSongPath.empty()) return;
   video_window = BackgroundVideoRect(f_.settings.sWidth, f_.settings.sHigh);
   background_video = IdleMediaFile;
+  if (player.Open(IdleMediaFile) != OpenResult::CannotRender) player.Run();
+  // The player gets going before it is shown, as the window does.
+  f_.WaitSeconds(4);
+  background_video_visible = background_video_shown;
 }
 
 void IdleMedia::UnloadBackgroundVideo() {
+  f_.platform.idle_video.Close();
   background_video_shown = false;
+  background_video_visible = false;
   background_video.clear();
 }
 
 void IdleMedia::StopIdleVideo() {
-  if (background_video_shown) UnloadBackgroundVideo();
+  if (background_video_shown) f_.platform.idle_video.Stop();
+}
+
+void IdleMedia::compose_overlay(DrawList& frame) const {
+  if (!background_video_visible || !f_.platform.idle_video.is_open()) return;
+  // The picture is laid out as if it filled the screen; the window shows its middle band.
+  const VideoWindowRect& w = video_window;
+  frame.overlay_clip = {w.left / 15, w.top / 15, w.width / 15, w.height / 15};
+  frame.overlay_video = {w.left / 15, 0, w.width / 15, (w.height + 1950) / 15};
 }
 
 }  // namespace vocari::playback

@@ -69,6 +69,8 @@ class IdleMedia {
   void UnloadBackgroundVideo();
   // Stops the background-video player if its window is loaded.
   void StopIdleVideo();
+  // Puts the background-video window's picture into the frame while it is shown.
+  void compose_overlay(DrawList& frame) const;
 
   // The still picture of the video area (empty: none) and where it is drawn, logical pixels.
   const std::string& picture() const { return picture_; }
@@ -86,7 +88,8 @@ class IdleMedia {
   bool ShowLogoFirst = true;
   bool MidiPaused = false;
   bool performance_open = false;  // mirrors the MIDI player's performance
-  bool background_video_shown = false;
+  bool background_video_shown = false;    // the window is loaded
+  bool background_video_visible = false;  // ... and shows its player (after the start-up wait)
   std::filesystem::path picked_file;  // the last pick, as IdleMediaFile
   int midi_restarts = 0;              // PlayMIDI calls that reached an open performance
   ZoomFactors zoom;

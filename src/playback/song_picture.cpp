@@ -32,6 +32,7 @@ bool SongPicture::follow(double& position) {
 }
 
 void SongPicture::compose(DrawList& frame) {
+  f_.idle.compose_overlay(frame);
   double position = 0;
   if (follow(position)) {
     frame.picture = lyric_background;
@@ -51,6 +52,7 @@ void SongPicture::compose(DrawList& frame) {
 std::uint64_t SongPicture::signature() {
   double position = 0;
   std::uint64_t h = std::hash<std::string>{}(f_.platform.media.is_open() ? std::string() : f_.idle.picture());
+  mix(h, f_.idle.background_video_visible && f_.platform.idle_video.is_open() ? 1 : 0);
   if (follow(position)) {
     mix(h, std::hash<std::string>{}(lyric_background));
     mix(h, lyrics.signature(position));
@@ -94,7 +96,11 @@ nlohmann::json SongPicture::dump() {
                {"midi_playing", f_.platform.midi.is_playing()},
                {"midi_volume", f_.platform.midi.master_volume()},
                {"midi_problem", f_.platform.midi.problem()},
-               {"background_video", idle.background_video}};
+               {"background_video", idle.background_video},
+               {"background_video_visible", idle.background_video_visible},
+               {"background_video_window",
+                {idle.video_window.left, idle.video_window.top, idle.video_window.width, idle.video_window.height}},
+               {"background_video_player", f_.platform.idle_video.status().state}};
   return j;
 }
 

@@ -26,7 +26,9 @@ struct FakePlatform {
   FakeMixer mixer;
   FakeMediaGraph media{clock};
   FakeMidiPlayer midi;
-  Platform platform{clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media, midi};
+  FakeMediaGraph idle_video{clock};
+  Platform platform{clock, shell,         lock,  screen, fonts, catalogue, sound,
+                    access_tables, mixer, media, midi,   idle_video};
 };
 
 }  // namespace vocari::fakes

@@ -64,16 +64,25 @@ int main(int argc, char** argv) {
   alsa::AlsaMixer mixer;
   EventLoop loop(*clock);
   gst::GstMediaGraphOptions media_options;
-  media_options.post = [&loop, &clock](std::function<void()> work) {
+  const auto media_options_post = [&loop, &clock](std::function<void()> work) {
     loop.post(std::move(work));
     clock->wake();
   };
+  media_options.post = media_options_post;
   media_options.headless = headless;
   media_options.video = &screen.video();
   media_options.dsp_filter = true;
   gst::GstMediaGraph media(std::move(media_options));
   fluid::FluidMidiPlayer midi({gst::default_soundfont(), headless});
-  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media, midi};
+  // The background-video window's player: picture only, its sound goes nowhere.
+  gst::GstMediaGraphOptions idle_video_options;
+  idle_video_options.post = media_options_post;
+  idle_video_options.headless = headless;
+  idle_video_options.video = &screen.overlay_video();
+  idle_video_options.audio_sink_factory = [] { return gst_element_factory_make("fakesink", "muted"); };
+  gst::GstMediaGraph idle_video(std::move(idle_video_options));
+  Platform platform{*clock, shell, lock,  screen, fonts, catalogue, sound,
+                    access_tables, mixer, media, midi,  idle_video};
 
   Form1 form(platform, loop, StartOptions{install_folder, nullptr});
   if (!screen.open(800, 600)) return 1;

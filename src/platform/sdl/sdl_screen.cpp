@@ -72,6 +72,7 @@ SdlScreen::~SdlScreen() {
     if (c.texture) SDL_DestroyTexture(c.texture);
   if (picture_) SDL_DestroyTexture(picture_);
   video_.release();
+  overlay_video_.release();
   if (target_) SDL_DestroyTexture(target_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -318,6 +319,12 @@ void SdlScreen::present(const DrawList& frame) {
   SDL_RenderClear(renderer_);
   video_.draw(renderer_, frame.video);  // the song's picture, under the captions
   if (!frame.picture.empty()) draw_picture(frame.picture, frame.picture_area);
+  if (frame.overlay_clip.w > 0 && frame.overlay_clip.h > 0) {
+    const SDL_Rect clip{frame.overlay_clip.x, frame.overlay_clip.y, frame.overlay_clip.w, frame.overlay_clip.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    overlay_video_.draw(renderer_, frame.overlay_video);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
   for (const CaptionDraw& c : frame.captions) {
     const Cached* base = caption_texture(c, false);
     if (!base) continue;

@@ -34,6 +34,8 @@ class SdlScreen : public Screen, public osd::TextMeasurer {
   FontCache& fonts() { return fonts_; }
   // Where the media graph hands the song's video frames; drawn in DrawList::video.
   SdlVideoLayer& video() { return video_; }
+  // Where the background-video player hands its frames; drawn in DrawList::overlay_video.
+  SdlVideoLayer& overlay_video() { return overlay_video_; }
   bool headless() const { return headless_; }
 
  private:
@@ -62,6 +64,7 @@ class SdlScreen : public Screen, public osd::TextMeasurer {
   std::string picture_path_;  // the still picture whose texture is picture_
   SDL_Texture* picture_ = nullptr;
   SdlVideoLayer video_;
+  SdlVideoLayer overlay_video_;
 };
 
 }  // namespace vocari::sdl

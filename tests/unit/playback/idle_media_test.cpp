@@ -275,5 +275,43 @@ TEST_F(IdleMediaTest, PlayMidiWithoutAPerformanceIsSilentButClearsThePausedFlag)
   EXPECT_TRUE(f.fake.midi.played.empty());
 }
 
+TEST_F(IdleMediaTest, TheBackgroundVideoWindowPlaysMutedInTheVideoBandAndGoesWithTheNextSong) {
+  f.install.write("AVI/clip.avi", "x");
+  f.install.write("AVI/.hidden", "x");
+  load();
+  auto& player = f.fake.idle_video;
+  f.form->CurrentSongPath = "/songs/a.wav";
+  idle().IdleMediaKind = IdleMedia::kVideoKind;
+  idle().ReadDirectAllFile();
+  ASSERT_EQ(idle().IdleMediaFile, in_install("AVI/clip.avi")) << "hidden files are no videos";
+  const long t0 = f.ms();
+  idle().LoadBackgroundVideo();
+  EXPECT_EQ(f.ms() - t0, 4000) << "shown after the player's start-up wait";
+  EXPECT_TRUE(player.is_open());
+  EXPECT_EQ(player.status().state, "playing");
+  DrawList frame = f.form->compose_frame();
+  // 800 x 600: the window is 12000 x (9000 - 1950) twips at top 1300; the picture is laid out
+  // over the whole screen and only its middle band shows.
+  EXPECT_EQ(frame.overlay_clip.y, 1300 / 15);
+  EXPECT_EQ(frame.overlay_clip.w, 800);
+  EXPECT_EQ(frame.overlay_clip.h, (9000 - 1950) / 15);
+  EXPECT_EQ(frame.overlay_video.h, 600);
+  idle().StopIdleVideo();
+  EXPECT_NE(player.status().state, "playing");
+  EXPECT_TRUE(idle().background_video_shown) << "stopping keeps the window";
+  idle().UnloadBackgroundVideo();
+  EXPECT_FALSE(player.is_open());
+  EXPECT_EQ(f.form->compose_frame().overlay_clip.w, 0);
+}
+
+TEST_F(IdleMediaTest, TheBackgroundVideoWindowShowsNothingWithoutASong) {
+  load();
+  idle().IdleMediaFile = in_install("LOGO.AVI");
+  idle().LoadBackgroundVideo();  // CurrentSongPath empty
+  EXPECT_TRUE(idle().background_video_shown);
+  EXPECT_FALSE(f.fake.idle_video.is_open());
+  EXPECT_EQ(f.form->compose_frame().overlay_clip.w, 0);
+}
+
 }  // namespace
 }  // namespace vocari
