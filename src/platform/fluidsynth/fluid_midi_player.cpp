@@ -50,7 +50,13 @@ bool FluidMidiPlayer::OpenPerformance() {
   if (!soundfont_loaded_) problem_ = "no General MIDI soundfont: the background music is silent";
   apply_gain();
   if (!options_.headless) {
+    // FluidSynth's own default first, then the usual desktop and bare-metal outputs.
     driver_ = new_fluid_audio_driver(settings_, synth_);
+    for (const char* name : {"pipewire", "pulseaudio", "alsa"}) {
+      if (driver_) break;
+      if (fluid_settings_setstr(settings_, "audio.driver", name) == FLUID_OK)
+        driver_ = new_fluid_audio_driver(settings_, synth_);
+    }
     if (!driver_ && problem_.empty()) problem_ = "no sound device: the background music is silent";
   }
   return true;
