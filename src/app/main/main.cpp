@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
   Platform platform{*clock, shell, lock,  screen, fonts, catalogue, sound,
                     access_tables, mixer, media, midi,  idle_video};
 
+  // A new video picture wakes the loop so the frame presenter draws it.
+  screen.video().on_frame = [&clock] { clock->wake(); };
+  screen.overlay_video().on_frame = [&clock] { clock->wake(); };
   Form1 form(platform, loop, StartOptions{install_folder, nullptr});
   if (!screen.open(800, 600)) return 1;
 
