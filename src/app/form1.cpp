@@ -80,6 +80,7 @@ DrawList Form1::compose_frame() {
   frame.logical_height = settings.sHigh > 0 ? settings.sHigh : 600;
   frame.background = 0;
   frame.video = Picture1;
+  song_picture.compose(frame);
   for_each_visible([&](const osd::Caption& c, int dx, int dy) {
     frame.captions.push_back(c.draw());
     frame.captions.back().left += dx;

@@ -21,6 +21,7 @@
 #include "playback/idle_media.h"
 #include "playback/media_player.h"
 #include "playback/song_loader.h"
+#include "playback/song_picture.h"
 #include "queue/random_play.h"
 #include "queue/reservation_queue.h"
 #include "queue/sequencer.h"
@@ -85,6 +86,7 @@ class Form1 : public SharedState, public osd::FormControls {
   playback::SongLoader loader{*this};
   queue::Sequencer sequencer{*this};
   queue::RandomPlay random{*this};
+  playback::SongPicture song_picture{*this};
 
   // Picture1: the video area, logical pixels.
   Rect Picture1;

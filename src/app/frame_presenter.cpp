@@ -23,6 +23,10 @@ std::uint64_t FramePresenter::signature() {
   mix(h, std::hash<std::string>{}(form_.boxes.open_title() + form_.boxes.open_text()));
   mix(h, static_cast<std::uint64_t>(form_.Picture1.w) << 32 | static_cast<std::uint32_t>(form_.Picture1.h));
   mix(h, static_cast<std::uint64_t>(form_.settings.sWidth) << 16 | static_cast<std::uint16_t>(form_.settings.sHigh));
+  mix(h, form_.song_picture.signature());
+  // New video pictures (the song's and the background video's) need a new frame too.
+  for (const MediaGraph* g : {&form_.platform.media, &form_.platform.idle_video})
+    if (g->is_open()) mix(h, g->status().video_frames);
   return h;
 }
 
@@ -45,7 +49,9 @@ Micros FramePresenter::next_deadline() const {
   // the loop goes to sleep.
   auto* self = const_cast<FramePresenter*>(this);
   if (!pending_ && self->signature() != last_signature_) self->pending_ = true;
-  return pending_ ? last_present_ + kFrameInterval : Micros::max();
+  if (pending_) return last_present_ + kFrameInterval;
+  // A moving lyric wipe changes the frame with no event: look again one frame later.
+  return self->form_.song_picture.animating() ? form_.loop.now() + kFrameInterval : Micros::max();
 }
 
 bool FramePresenter::screenshot(const std::filesystem::path& png) {

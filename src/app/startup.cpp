@@ -104,6 +104,9 @@ void Form1::Form_Load() {
   // 20.
   display_modes.ChangeRes(settings.sWidth, settings.sHigh, settings.sColor, settings.sFreq);
 
+  // 21.
+  idle.ShowStartupLogo();
+
   // 22. The captions' places and fonts for the screen width.
   osd::TitleWordPostion(*this, settings, settings.sWidth, TmrLabelSong.running());
   LblTitle2.set_Caption("");

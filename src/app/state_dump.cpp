@@ -24,6 +24,7 @@ nlohmann::json slider_json(const Slider& s) { return {{"Value", s.Value}, {"Min"
 nlohmann::json dump_state(Form1& f) {
   nlohmann::json j;
   j["KeyReady"] = f.KeyReady;
+  j["song_picture"] = f.song_picture.dump();
   j["loaded"] = f.loaded();
   j["InstallFolder"] = f.InstallFolder.string();
   j["TempFolder"] = f.TempFolder.string();

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/media_graph.h"
+#include "platform/midi_player.h"
 #include "platform/mixer.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
@@ -25,6 +26,9 @@ struct Platform {
   AccessTableReader& access_tables;
   Mixer& mixer;
   MediaGraph& media;
+  MidiPlayer& midi;
+  // The muted player of the background-video window (WAV songs).
+  MediaGraph& idle_video;
 };
 
 }  // namespace vocari

@@ -46,6 +46,11 @@ struct CaptionDraw {
   std::string picture;                      // image file drawn left of the text; empty: none
   int picture_width = 0, picture_height = 0;  // twips
   std::uint64_t revision = 0;  // changes whenever anything above changes (texture cache key)
+  // Karaoke wipe: when wipe >= 0 the left `wipe` share (0..1) of the text's width is drawn in
+  // the sung colours instead. Not part of the revision: a moving wipe re-uses both textures.
+  double wipe = -1;
+  std::uint32_t wipe_in_color = 0xFFFFFF;
+  std::uint32_t wipe_out_color = 0;
 };
 
 struct Rect {
@@ -57,6 +62,14 @@ struct DrawList {
   int logical_height = 600;
   std::uint32_t background = 0;  // the form's colour
   Rect video;                    // the video area (Picture1) in logical pixels
+  // A still picture (image file) drawn over the video area's picture and under the captions;
+  // empty path: none. Stretched to `picture_area` (logical pixels).
+  std::string picture;
+  Rect picture_area;
+  // The background-video player's picture, laid out over `overlay_video` and shown only inside
+  // `overlay_clip` (its window); empty: none. Logical pixels.
+  Rect overlay_video;
+  Rect overlay_clip;
   std::vector<CaptionDraw> captions;  // back to front
 };
 

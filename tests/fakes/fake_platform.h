@@ -4,6 +4,7 @@
 #include "fakes/fake_catalogue_store.h"
 #include "fakes/fake_font_installer.h"
 #include "fakes/fake_media_graph.h"
+#include "fakes/fake_midi_player.h"
 #include "fakes/fake_mixer.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
@@ -24,7 +25,10 @@ struct FakePlatform {
   FakeAccessTableReader access_tables;
   FakeMixer mixer;
   FakeMediaGraph media{clock};
-  Platform platform{clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media};
+  FakeMidiPlayer midi;
+  FakeMediaGraph idle_video{clock};
+  Platform platform{clock, shell,         lock,  screen, fonts, catalogue, sound,
+                    access_tables, mixer, media, midi,   idle_video};
 };
 
 }  // namespace vocari::fakes

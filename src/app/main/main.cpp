@@ -12,6 +12,7 @@
 #include "app/screen_input.h"
 #include "app/script.h"
 #include "platform/alsa/alsa_mixer.h"
+#include "platform/fluidsynth/fluid_midi_player.h"
 #include "platform/gst/gst_audio_capture.h"
 #include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_sound_player.h"
@@ -22,26 +23,6 @@
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sqlite/access_table_reader.h"
 #include "platform/sqlite/catalogue_files.h"
-
-namespace {
-
-// Video frames arrive on a streaming thread, which wakes the loop; this source presents the
-// frame (picture under the captions) whenever a new picture is there.
-struct VideoPresenter final : vocari::InputSource {
-  VideoPresenter(vocari::Form1& f, vocari::sdl::SdlVideoLayer& v) : form(f), video(v) {}
-  bool pump() override {
-    const std::uint64_t sequence = video.sequence();
-    if (sequence == shown) return false;
-    shown = sequence;
-    form.platform.screen.present(form.compose_frame());
-    return true;
-  }
-  vocari::Form1& form;
-  vocari::sdl::SdlVideoLayer& video;
-  std::uint64_t shown = 0;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Vocari karaoke jukebox"};
@@ -90,7 +71,11 @@ int main(int argc, char** argv) {
   alsa::AlsaMixer mixer;
   EventLoop loop(*clock);
   gst::GstMediaGraphOptions media_options;
-  media_options.post = [&loop](std::function<void()> work) { loop.post(std::move(work)); };
+  const auto media_options_post = [&loop, &clock](std::function<void()> work) {
+    loop.post(std::move(work));
+    clock->wake();
+  };
+  media_options.post = media_options_post;
   media_options.headless = headless;
   media_options.video = &screen.video();
   media_options.dsp_filter = true;
@@ -104,19 +89,28 @@ int main(int argc, char** argv) {
     media_options.audio_sink_factory = [&capture] { return capture->make_sink(); };
   }
   gst::GstMediaGraph media(std::move(media_options));
-  Platform platform{*clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media};
+  fluid::FluidMidiPlayer midi({gst::default_soundfont(), headless});
+  // The background-video window's player: picture only, its sound goes nowhere.
+  gst::GstMediaGraphOptions idle_video_options;
+  idle_video_options.post = media_options_post;
+  idle_video_options.headless = headless;
+  idle_video_options.video = &screen.overlay_video();
+  idle_video_options.audio_sink_factory = [] { return gst_element_factory_make("fakesink", "muted"); };
+  gst::GstMediaGraph idle_video(std::move(idle_video_options));
+  Platform platform{*clock, shell, lock,  screen, fonts, catalogue, sound,
+                    access_tables, mixer, media, midi,  idle_video};
 
+  // A new video picture wakes the loop so the frame presenter draws it.
+  screen.video().on_frame = [&clock] { clock->wake(); };
+  screen.overlay_video().on_frame = [&clock] { clock->wake(); };
   Form1 form(platform, loop, StartOptions{install_folder, nullptr});
   if (!screen.open(800, 600)) return 1;
 
   FramePresenter presenter(form);
-  VideoPresenter video_presenter(form, screen.video());
-  screen.video().on_frame = [&clock] { clock->wake(); };
   ScreenInput input(form);
   ScriptRunner runner(form, presenter, std::cout, std::cerr);
   loop.add_source(&input);
   loop.add_source(&presenter);
-  loop.add_source(&video_presenter);
   if (script == "-")
     runner.follow(std::cin);
   else if (!script.empty())

@@ -70,7 +70,9 @@ SdlScreen::~SdlScreen() {
   osd::Caption::set_measurer(nullptr);
   for (auto& [name, c] : cache_)
     if (c.texture) SDL_DestroyTexture(c.texture);
+  if (picture_) SDL_DestroyTexture(picture_);
   video_.release();
+  overlay_video_.release();
   if (target_) SDL_DestroyTexture(target_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -211,7 +213,10 @@ void SdlScreen::measure_text(const std::string& text, const std::string& font_na
   measure(text, font_name, size_pt, bold, width_px, height_px);
 }
 
-SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c) {
+SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c, int& text_x0, int& text_x1) {
+  text_x0 = 0;
+  text_x1 = 0;
+  bool any_text = false;
   const osd::CaptionPaint paint = osd::plan_caption(c);
   const int w = std::max(1, paint.width / kTwips), h = std::max(1, paint.height / kTwips);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -239,6 +244,10 @@ SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c) {
       }
       case osd::PaintOp::Kind::Text:
         if (SDL_Surface* glyphs = run(op.text, op.color)) {
+          const int x0 = op.x / kTwips, x1 = x0 + glyphs->w;
+          text_x0 = any_text ? std::min(text_x0, x0) : x0;
+          text_x1 = any_text ? std::max(text_x1, x1) : x1;
+          any_text = true;
           if (op.erase)
             erase_with(glyphs, surface, op.x / kTwips, op.y / kTwips);
           else
@@ -259,23 +268,44 @@ SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c) {
   return surface;
 }
 
-SDL_Texture* SdlScreen::caption_texture(const CaptionDraw& c, int& w, int& h) {
-  Cached& entry = cache_[c.name];
+SdlScreen::Cached* SdlScreen::caption_texture(const CaptionDraw& c, bool sung) {
+  Cached& entry = cache_[sung ? c.name + "\x1fsung" : c.name];
   const int want_w = c.width / kTwips, want_h = c.height / kTwips;
-  if (!entry.texture || entry.revision != c.revision || entry.width != want_w || entry.height != want_h) {
+  const std::uint64_t revision = sung ? c.revision ^ (std::uint64_t{c.wipe_in_color} << 20) ^
+                                            (std::uint64_t{c.wipe_out_color} << 44)
+                                      : c.revision;
+  if (!entry.texture || entry.revision != revision || entry.width != want_w || entry.height != want_h) {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
     entry.texture = nullptr;
-    if (SDL_Surface* s = rasterise(c)) {
+    CaptionDraw look = c;
+    if (sung) {
+      look.in_color = c.wipe_in_color;
+      look.out_color = c.wipe_out_color;
+    }
+    if (SDL_Surface* s = rasterise(look, entry.text_x0, entry.text_x1)) {
       entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
       SDL_FreeSurface(s);
     }
-    entry.revision = c.revision;
+    entry.revision = revision;
     entry.width = want_w;
     entry.height = want_h;
   }
-  w = entry.width;
-  h = entry.height;
-  return entry.texture;
+  return entry.texture ? &entry : nullptr;
+}
+
+void SdlScreen::draw_picture(const std::string& path, const Rect& area) {
+  if (path != picture_path_) {
+    if (picture_) SDL_DestroyTexture(picture_);
+    picture_ = nullptr;
+    picture_path_ = path;
+    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+      picture_ = SDL_CreateTextureFromSurface(renderer_, s);
+      SDL_FreeSurface(s);
+    }
+  }
+  if (!picture_ || area.w <= 0 || area.h <= 0) return;
+  const SDL_Rect dst{area.x, area.y, area.w, area.h};
+  SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
 }
 
 void SdlScreen::present(const DrawList& frame) {
@@ -288,12 +318,30 @@ void SdlScreen::present(const DrawList& frame) {
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
   video_.draw(renderer_, frame.video);  // the song's picture, under the captions
+  if (!frame.picture.empty()) draw_picture(frame.picture, frame.picture_area);
+  if (frame.overlay_clip.w > 0 && frame.overlay_clip.h > 0) {
+    const SDL_Rect clip{frame.overlay_clip.x, frame.overlay_clip.y, frame.overlay_clip.w, frame.overlay_clip.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    overlay_video_.draw(renderer_, frame.overlay_video);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
   for (const CaptionDraw& c : frame.captions) {
-    int w = 0, h = 0;
-    SDL_Texture* t = caption_texture(c, w, h);
-    if (!t) continue;
-    SDL_Rect dst{c.left / kTwips, c.top / kTwips, w, h};
-    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    const Cached* base = caption_texture(c, false);
+    if (!base) continue;
+    SDL_Rect dst{c.left / kTwips, c.top / kTwips, base->width, base->height};
+    SDL_RenderCopy(renderer_, base->texture, nullptr, &dst);
+    if (c.wipe <= 0) continue;
+    // The sung part: the same caption in the wipe colours, cut at the wiped share of the text.
+    const Cached* sung = caption_texture(c, true);
+    if (!sung) continue;
+    const double share = std::min(1.0, c.wipe);
+    int cut = sung->text_x0 + static_cast<int>(share * (sung->text_x1 - sung->text_x0) + 0.5);
+    if (share >= 1.0) cut = sung->width;
+    cut = std::clamp(cut, 0, sung->width);
+    if (cut <= 0) continue;
+    const SDL_Rect src{0, 0, cut, sung->height};
+    const SDL_Rect part{dst.x, dst.y, cut, sung->height};
+    SDL_RenderCopy(renderer_, sung->texture, &src, &part);
   }
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -34,16 +34,22 @@ class SdlScreen : public Screen, public osd::TextMeasurer {
   FontCache& fonts() { return fonts_; }
   // Where the media graph hands the song's video frames; drawn in DrawList::video.
   SdlVideoLayer& video() { return video_; }
+  // Where the background-video player hands its frames; drawn in DrawList::overlay_video.
+  SdlVideoLayer& overlay_video() { return overlay_video_; }
   bool headless() const { return headless_; }
 
  private:
   struct Cached {
     std::uint64_t revision = 0;
     int width = 0, height = 0;
+    int text_x0 = 0, text_x1 = 0;  // horizontal extent of the letters, pixels
     SDL_Texture* texture = nullptr;
   };
-  SDL_Texture* caption_texture(const CaptionDraw& c, int& w, int& h);
-  SDL_Surface* rasterise(const CaptionDraw& c);
+  // The caption's texture, rasterised again only when its revision or size changed. With
+  // `sung`, the caption in its wipe colours (a second cache entry).
+  Cached* caption_texture(const CaptionDraw& c, bool sung);
+  SDL_Surface* rasterise(const CaptionDraw& c, int& text_x0, int& text_x1);
+  void draw_picture(const std::string& path, const Rect& area);
   SDL_Rect letterbox() const;
   bool ensure_target();
 
@@ -55,7 +61,10 @@ class SdlScreen : public Screen, public osd::TextMeasurer {
   int target_w_ = 0, target_h_ = 0;
   mutable FontCache fonts_;
   std::map<std::string, Cached> cache_;
+  std::string picture_path_;  // the still picture whose texture is picture_
+  SDL_Texture* picture_ = nullptr;
   SdlVideoLayer video_;
+  SdlVideoLayer overlay_video_;
 };
 
 }  // namespace vocari::sdl

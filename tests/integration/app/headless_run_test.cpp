@@ -2,12 +2,15 @@
 // script mode is used by people and by end-to-end tests.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "fakes/temp_folder.h"
+#include "integration/playback/test_media.h"
 
 namespace vocari {
 namespace {
@@ -117,6 +120,66 @@ TEST_F(HeadlessRun, NoCatalogueShowsTheWarningBoxAndExits) {
   EXPECT_TRUE(dumps[0]["message_box"]["open"].get<bool>());
   EXPECT_EQ(dumps[0]["message_box"]["title"], "注意!!缺少驅動或檔案");
   EXPECT_EQ(dumps[0]["message_box"]["text"], "無歌庫 KTV.MDB 檔 - 請先行建立.");
+}
+
+// An LRC song typed in by number: the lyric rows and their wipe follow the song's position.
+TEST_F(HeadlessRun, ALyricSongShowsItsLinesWipedAsTheTimingSays) {
+  const fs::path songs = install / "SONGS";
+  fs::create_directories(songs);
+  ASSERT_EQ(testing_media::make_audio(songs / "12343.mp3", 16), "");
+  std::ofstream(songs / "12343.lrc") << "[00:04.00]海風吹過沙灘\n[00:08.00]我在這裡等你\n[00:12.00]\n";
+  // Point the song at this copy; a plain picture under the rows (no orange in it).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((install / "KTV.db").c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE KTV SET KtvPath='" + (songs / "12343.lrc").string() + "' WHERE KtvCode='12343'";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  fs::remove_all(install / "PIC");
+  const fs::path shot[3] = {work / "a.png", work / "b.png", work / "c.png"};
+  const RunResult r = run("wait 2\ntype 12343\nwait 1\ndump\nscreenshot " + shot[0].string() +
+                              "\nwait 5\ndump\nscreenshot " + shot[1].string() + "\nwait 4\ndump\nscreenshot " +
+                              shot[2].string() + "\nquit\n",
+                          install.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 3u) << r.out;
+  auto orange_pixels = [](const fs::path& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    int n = 0;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        const Uint32 p = static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+        const int red = (p >> 16) & 255, green = (p >> 8) & 255, blue = p & 255;
+        n += red > 200 && green > 90 && green < 170 && blue < 60;
+      }
+    SDL_FreeSurface(s);
+    return n;
+  };
+  const struct {
+    const char* line;    // the line being sung, "" none
+    double start, end;   // its timing
+  } moments[] = {{"", 0, 0}, {"海風吹過沙灘", 4, 8}, {"我在這裡等你", 8, 12}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto& lyrics = dumps[i]["song_picture"]["lyrics"];
+    ASSERT_TRUE(lyrics["open"].get<bool>()) << lyrics.dump();
+    const double position = lyrics["position"].get<double>();
+    const int sung = orange_pixels(shot[i]);
+    if (!*moments[i].line) {
+      EXPECT_NE(lyrics["phase"], "singing");
+      EXPECT_EQ(sung, 0) << "nothing wiped yet";
+      continue;
+    }
+    ASSERT_GT(position, moments[i].start) << "the song runs late";
+    ASSERT_LT(position, moments[i].end);
+    EXPECT_EQ(lyrics["current_text"], moments[i].line);
+    EXPECT_NEAR(lyrics["wipe"].get<double>(), (position - moments[i].start) / (moments[i].end - moments[i].start),
+                1e-6);
+    EXPECT_GT(sung, 100) << "the sung part is drawn";
+  }
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ struct DemoJukebox : ::testing::Test {
   sqlite::SqliteCatalogueOpener catalogue;
   sqlite::MdbAccessTableReader access_tables;
   Platform platform{fake.clock,   fake.shell, fake.lock,    fake.screen,
-                    fake.fonts,   catalogue,  fake.sound,   access_tables, fake.mixer, fake.media};
+                    fake.fonts,   catalogue,  fake.sound,   access_tables, fake.mixer, fake.media, fake.midi,
+                    fake.idle_video};
   EventLoop loop{fake.clock};
   fakes::TempFolder install, home;
   std::string cache;

@@ -60,7 +60,8 @@ struct GstJukebox : ::testing::Test {
     options.dsp_filter = true;
     media = std::make_unique<gst::GstMediaGraph>(std::move(options));
     platform = std::make_unique<Platform>(Platform{clock, fake.shell, fake.lock, fake.screen, fake.fonts, fake.catalogue,
-                                                   fake.sound, fake.access_tables, fake.mixer, *media});
+                                                   fake.sound, fake.access_tables, fake.mixer, *media, fake.midi,
+                                                   fake.idle_video});
     form = std::make_unique<Form1>(*platform, loop, StartOptions{install.path(), [this](const char* name) -> const char* {
                                                                    if (std::string(name) != "XDG_CACHE_HOME") return nullptr;
                                                                    cache = (home / "cache").string();

@@ -60,6 +60,7 @@ TEST_F(ScriptTest, QuitRunsTheExitProcedure) {
 
 TEST_F(ScriptTest, TheFrameIsPresentedOnlyWhenSomethingChanged) {
   f.form->Form_Load();
+  f.form->Timer3.set_Enabled(false);  // no slideshow or flashing prompt, as after the first key
   f.loop.WaitSeconds(3);
   const int before = f.fake.screen.frames;
   f.loop.WaitSeconds(20);

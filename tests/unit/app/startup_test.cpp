@@ -236,6 +236,7 @@ TEST(MessageBox, KeysGoToTheBoxNotToTheHotkeys) {
 TEST(MessageBox, EveryBoxAnswersItselfAfterEightSeconds) {
   FormFixture f;
   f.form->Form_Load();
+  f.form->Timer3.set_Enabled(false);  // the flashing prompt's waits would hold the box's return
   const long start = f.ms();
   f.form->boxes.MsgBox("系統內部發生無法預期錯誤", BoxIcon::Exclamation, "");
   EXPECT_EQ(f.ms() - start, 8000);

@@ -24,6 +24,7 @@ TEST(StatusLine, MessagesHideAfterTheLastIntervalSet) {
   for (const Case& k : cases) {
     Loaded f;
     Form1& form = *f.form;
+    form.Timer3.set_Enabled(false);  // the flashing prompt's waits would blur the timing
     form.Timer2keycode.set_Enabled(false);
     form.Timer2keycode.set_Interval(k.interval_ms);
     form.ShowMessage("【靜音】");

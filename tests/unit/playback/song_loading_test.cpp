@@ -259,12 +259,17 @@ namespace {
 TEST(SongLoading, LyricSongsRestartTheBackgroundMusicOnlyWhileItIsOpen) {
   PlaybackFixture fx;
   Form1& f = fx.f();
-  f.idle.performance_open = true;
+  const auto midi_file = fx.install.write("MIDI/a.mid", "MThd");
+  auto open_music = [&] {  // the background music as an idle tick leaves it
+    f.idle.DXInit();
+    f.idle.LoadMIDI(midi_file.string());
+  };
+  open_music();
   fx.pick("20001");
   EXPECT_FALSE(f.idle.performance_open) << "a number typed into an empty queue closes the background music";
   fx.pick("20004");  // KAR
   ASSERT_TRUE(fx.run_until([&] { return fx.playing("20001"); }));
-  f.idle.performance_open = true;  // as if the background music had been opened again
+  open_music();  // as if the background music had been opened again
   fx.press('D');
   EXPECT_TRUE(fx.playing("20004"));
   EXPECT_EQ(f.idle.midi_restarts, 1);
