@@ -223,3 +223,119 @@ void BM_Play720pSong(benchmark::State& state) {
 BENCHMARK(BM_Play720pSong)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// ---- The whole program: a 720p song with captions moving over it ----
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <sqlite3.h>
+
+#include <sstream>
+#include <string_view>
+
+extern char** environ;
+
+namespace {
+
+// utime + stime of a process, in seconds.
+double process_cpu_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) {
+      stime = std::stoll(field);
+      break;
+    }
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A field of /proc/PID/status in megabytes (VmRSS, VmHWM).
+double process_status_mb(pid_t pid, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
+  return 0;
+}
+
+// The program, headless (software drawing offscreen), on a copy of the demo install folder whose
+// two MKV songs are 720p H.264: both are queued, then the queue display (O) keeps a caption
+// scrolling over the picture. The share of one core and the memory of the whole process.
+void BM_Program720pSongWithCaptions(benchmark::State& state) {
+  const fs::path binary = fs::path(VOCARI_BINARY_DIR) / "vocari", demo = fs::path(VOCARI_BINARY_DIR) / "demo";
+  if (!fs::exists(binary) || !fs::exists(demo / "KTV.db")) {
+    state.SkipWithError("build the program and the demo install folder first (make build)");
+    return;
+  }
+  const fs::path song = make_song(kSongDir, "song720long.mkv", 1280, 720, 30);
+  const fs::path work = fs::temp_directory_path() / "vocari-bench-program";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  fs::copy(demo, work / "install", fs::copy_options::recursive);
+  // The demo catalogue names its songs by full path: point the two rows at the 720p song.
+  sqlite3* db = nullptr;
+  sqlite3_stmt* update = nullptr;
+  const bool pointed =
+      sqlite3_open((work / "install" / "KTV.db").c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "UPDATE KTV SET KtvPath = ?1 WHERE KtvCode IN ('12347', '12359')", -1, &update, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_bind_text(update, 1, song.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(update) == SQLITE_DONE &&
+      sqlite3_changes(db) == 2;
+  sqlite3_finalize(update);
+  sqlite3_close(db);
+  if (!pointed) {
+    state.SkipWithError("cannot point the demo catalogue at the 720p song");
+    return;
+  }
+  {
+    std::ofstream script(work / "script.txt");
+    script << "wait 2\ntype 12347\nwait 1\ntype 12359\n";
+    for (int i = 0; i < 8; ++i) script << "wait 2\nkey O\n";
+    script << "wait 2\nquit\n";
+  }
+  const std::string install = (work / "install").string(), script = (work / "script.txt").string(),
+                    cache = "XDG_CACHE_HOME=" + (work / "cache").string(), runtime = "XDG_RUNTIME_DIR=" + work.string();
+  for (auto _ : state) {
+    std::vector<std::string> env{cache, runtime};
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).rfind("XDG_CACHE_HOME=", 0) != 0 && std::string_view(*e).rfind("XDG_RUNTIME_DIR=", 0) != 0)
+        env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args{binary.string(), "--headless", "--install-folder", install, "--script", script};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+      state.SkipWithError("cannot start the program");
+      return;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::this_thread::sleep_for(std::chrono::seconds(6));  // past the start-up and the first song's start
+    const double cpu0 = process_cpu_seconds(pid);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.counters["cpu_percent_of_one_core"] = 100.0 * (process_cpu_seconds(pid) - cpu0) / wall;
+    state.counters["rss_MB"] = process_status_mb(pid, "VmRSS");
+    state.counters["peak_rss_MB"] = process_status_mb(pid, "VmHWM");
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  fs::remove_all(work);
+}
+BENCHMARK(BM_Program720pSongWithCaptions)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

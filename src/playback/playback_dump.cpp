@@ -42,7 +42,11 @@ void dump_playback(Form1& f, nlohmann::json& j) {
   j["video"] = {{"width", f.ratio.video_width}, {"height", f.ratio.video_height}};
   j["idle_media"] = {{"performance_open", f.idle.performance_open},
                      {"background_video_shown", f.idle.background_video_shown},
-                     {"IdleMediaKind", f.idle.IdleMediaKind}};
+                     {"IdleMediaKind", f.idle.IdleMediaKind},
+                     {"music_playing", f.platform.midi.is_playing()},
+                     {"music_file", f.platform.midi.segment().filename().string()},
+                     {"music_volume", f.platform.midi.master_volume()},
+                     {"music_problem", f.platform.midi.problem()}};
 }
 
 }  // namespace vocari::playback

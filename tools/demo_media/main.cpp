@@ -217,10 +217,12 @@ int main(int argc, char** argv) {
     ++written;
   }
 
-  // The applause after a song, and a background video for WAV songs.
+  // The applause after a song, the number keys' clicks, and a background video for WAV songs.
   const fs::path sound = fs::path(install) / "SOUND";
   fs::create_directories(sound);
   demo_media::WriteWav(sound / "PAPAHand.WAV", demo_media::Applause(3.0));
+  for (int digit = 0; digit <= 9; ++digit)
+    demo_media::WriteWav(sound / fmt::format("{}.WAV", digit), demo_media::KeyClick(digit));
   const fs::path avi = fs::path(install) / "AVI" / "DEMO1.AVI";
   if (!fs::exists(avi)) {
     fs::create_directories(avi.parent_path());

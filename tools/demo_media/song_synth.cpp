@@ -133,6 +133,21 @@ std::vector<std::int16_t> Applause(double seconds) {
   return out;
 }
 
+std::vector<std::int16_t> KeyClick(int digit) {
+  const auto frames = static_cast<std::size_t>(0.08 * kRate);
+  std::vector<std::int16_t> out(frames * 2);
+  // Notes of a pentatonic scale from A5 up, so the digits sound apart.
+  constexpr int kSteps[] = {0, 2, 4, 7, 9, 12, 14, 16, 19, 21};
+  const double hz = 880.0 * std::pow(2.0, kSteps[std::clamp(digit, 0, 9)] / 12.0);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double attack = std::min(1.0, t / 0.003);
+    const auto v = static_cast<std::int16_t>(12000 * attack * std::exp(-t / 0.025) * std::sin(2 * M_PI * hz * t));
+    out[2 * i] = out[2 * i + 1] = v;
+  }
+  return out;
+}
+
 bool WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>& stereo, int rate) {
   std::ofstream o(file, std::ios::binary);
   const auto bytes = static_cast<std::uint32_t>(stereo.size() * 2);

@@ -36,6 +36,9 @@ bool WriteWav(const std::filesystem::path& file, const std::vector<std::int16_t>
 // A short applause-like noise (for the applause sound).
 std::vector<std::int16_t> Applause(double seconds);
 
+// The click of a number key: a short pip, one pitch per digit (0..9), 80 ms.
+std::vector<std::int16_t> KeyClick(int digit);
+
 // Standard MIDI file, format 1; with lyrics as Soft Karaoke text events when `karaoke`.
 bool WriteMidi(const std::filesystem::path& file, const Song& song, Side accompaniment, bool karaoke,
                const std::string& title);

@@ -15,6 +15,7 @@
 #include "platform/fluidsynth/fluid_midi_player.h"
 #include "platform/gst/gst_audio_capture.h"
 #include "platform/gst/gst_media_graph.h"
+#include "platform/gst/gst_pulled_audio.h"
 #include "platform/gst/gst_sound_player.h"
 #include "platform/linux/linux_shell.h"
 #include "platform/linux/steady_clock.h"
@@ -66,7 +67,20 @@ int main(int argc, char** argv) {
   sdl::SdlFontInstaller fonts;
   screen.fonts().set_lookup([&fonts](const std::string& family) { return fonts.file_for_family(family); });
   sqlite::SqliteCatalogueOpener catalogue;
-  gst::GstSoundPlayer sound(headless);
+  // Headless with --audio-out, every sound source feeds its own input of the capture's mix.
+  std::unique_ptr<gst::GstAudioCapture> capture;
+  if (!audio_out.empty()) {
+    capture = std::make_unique<gst::GstAudioCapture>(audio_out);
+    if (!capture->start()) {
+      std::cerr << "vocari: cannot write " << audio_out << ": " << capture->error() << "\n";
+      return 2;
+    }
+  }
+  const auto capture_sink = [&capture](gst::CaptureInput input) -> std::function<GstElement*()> {
+    if (!capture) return {};
+    return [&capture, input] { return capture->make_sink(input); };
+  };
+  gst::GstSoundPlayer sound(headless, capture_sink(gst::CaptureInput::Sounds));
   sqlite::MdbAccessTableReader access_tables;
   alsa::AlsaMixer mixer;
   EventLoop loop(*clock);
@@ -79,17 +93,18 @@ int main(int argc, char** argv) {
   media_options.headless = headless;
   media_options.video = &screen.video();
   media_options.dsp_filter = true;
-  std::unique_ptr<gst::GstAudioCapture> capture;
-  if (!audio_out.empty()) {
-    capture = std::make_unique<gst::GstAudioCapture>(audio_out);
-    if (!capture->start()) {
-      std::cerr << "vocari: cannot write " << audio_out << ": " << capture->error() << "\n";
-      return 2;
-    }
-    media_options.audio_sink_factory = [&capture] { return capture->make_sink(); };
-  }
+  media_options.audio_sink_factory = capture_sink(gst::CaptureInput::Songs);
   gst::GstMediaGraph media(std::move(media_options));
   fluid::FluidMidiPlayer midi({gst::default_soundfont(), headless});
+  // Without a sound device the background music is pulled from the synthesiser in real time,
+  // into the capture or a clocked fakesink, so it keeps time as it would on a speaker.
+  std::unique_ptr<gst::GstPulledAudio> music;
+  if (headless) {
+    music = std::make_unique<gst::GstPulledAudio>(
+        [&midi](float* stereo, int frames) { midi.render_stereo(stereo, frames); },
+        capture ? capture->make_sink(gst::CaptureInput::Music) : nullptr);
+    if (!music->start()) std::cerr << "vocari: the background music is silent: " << music->error() << "\n";
+  }
   // The background-video window's player: picture only, its sound goes nowhere.
   gst::GstMediaGraphOptions idle_video_options;
   idle_video_options.post = media_options_post;

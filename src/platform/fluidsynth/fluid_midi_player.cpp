@@ -25,6 +25,7 @@ FluidMidiPlayer::FluidMidiPlayer(FluidMidiPlayerOptions options) : options_(std:
 FluidMidiPlayer::~FluidMidiPlayer() { ClosePerformance(); }
 
 bool FluidMidiPlayer::OpenPerformance() {
+  const std::lock_guard lock(render_mutex_);
   if (synth_) return true;
   problem_.clear();
   settings_ = new_fluid_settings();
@@ -63,6 +64,7 @@ bool FluidMidiPlayer::OpenPerformance() {
 }
 
 void FluidMidiPlayer::ClosePerformance() {
+  const std::lock_guard lock(render_mutex_);
   // The device's thread renders the synthesiser: it goes first.
   if (driver_) delete_fluid_audio_driver(driver_);
   driver_ = nullptr;
@@ -100,6 +102,7 @@ bool FluidMidiPlayer::LoadSegment(const std::filesystem::path& file) {
 }
 
 bool FluidMidiPlayer::PlayFromStart() {
+  const std::lock_guard lock(render_mutex_);
   if (!synth_ || segment_.empty()) return false;
   drop_player();
   fluid_synth_all_sounds_off(synth_, -1);
@@ -115,6 +118,7 @@ bool FluidMidiPlayer::PlayFromStart() {
 }
 
 void FluidMidiPlayer::Stop() {
+  const std::lock_guard lock(render_mutex_);
   if (player_) fluid_player_stop(player_);
   if (synth_) fluid_synth_all_sounds_off(synth_, -1);
 }
@@ -135,8 +139,18 @@ void FluidMidiPlayer::apply_gain() {
 }
 
 bool FluidMidiPlayer::render(float* left, float* right, int frames) {
-  if (!synth_ || driver_ || frames <= 0) return false;
+  const std::unique_lock lock(render_mutex_, std::try_to_lock);
+  if (!lock.owns_lock() || !synth_ || driver_ || frames <= 0) return false;
   return fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
+}
+
+void FluidMidiPlayer::render_stereo(float* stereo, int frames) noexcept {
+  if (frames <= 0) return;
+  const std::unique_lock lock(render_mutex_, std::try_to_lock);
+  if (lock.owns_lock() && synth_ && !driver_ &&
+      fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2) == FLUID_OK)
+    return;
+  std::fill(stereo, stereo + 2 * static_cast<std::ptrdiff_t>(frames), 0.0f);
 }
 
 }  // namespace vocari::fluid

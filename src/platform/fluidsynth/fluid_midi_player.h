@@ -1,8 +1,10 @@
 #pragma once
 // MidiPlayer over FluidSynth with a General MIDI soundfont. With a sound device the synthesiser
-// renders on FluidSynth's own audio thread; headless there is no device: nothing renders unless
-// the owner pulls samples with render() (tests), so nothing can block or fail the program.
+// renders on FluidSynth's own audio thread; headless there is no device: the owner pulls the
+// samples with render() or render_stereo(), from a thread of its own (an audio pipeline clocked
+// like a sound card) or from a test. The music advances only as samples are pulled.
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,8 +40,12 @@ class FluidMidiPlayer final : public MidiPlayer {
   std::string problem() const override { return problem_; }
 
   // Headless only (no sound device): renders `frames` stereo frames into left and right and
-  // advances the music by that much. Returns false when nothing can render.
+  // advances the music by that much. Returns false (buffers untouched) when nothing can render.
+  // Any thread; never waits: while the user-interface thread opens, closes or restarts the
+  // music it returns false at once.
   bool render(float* left, float* right, int frames);
+  // The same into interleaved stereo, filling silence when nothing renders. Any thread.
+  void render_stereo(float* stereo, int frames) noexcept;
   bool has_device() const { return driver_ != nullptr; }
 
  private:
@@ -47,6 +53,9 @@ class FluidMidiPlayer final : public MidiPlayer {
   void drop_player();
 
   FluidMidiPlayerOptions options_;
+  // Held by the user-interface thread while it changes the synthesiser or the player; the
+  // rendering thread only tries it.
+  mutable std::mutex render_mutex_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   fluid_player_t* player_ = nullptr;

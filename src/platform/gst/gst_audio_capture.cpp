@@ -8,7 +8,8 @@ namespace vocari::gst {
 
 namespace {
 constexpr const char* kFormat = "audio/x-raw,format=S16LE,rate=44100,channels=2,layout=interleaved";
-}
+constexpr CaptureInput kInputs[] = {CaptureInput::Songs, CaptureInput::Sounds, CaptureInput::Music};
+}  // namespace
 
 GstAudioCapture::GstAudioCapture(std::filesystem::path wav)
     : wav_(std::move(wav)), channel_("vocari-speakers-" + std::to_string(::getpid())) {
@@ -17,19 +18,35 @@ GstAudioCapture::GstAudioCapture(std::filesystem::path wav)
 
 GstAudioCapture::~GstAudioCapture() { finish(); }
 
+std::string GstAudioCapture::channel(CaptureInput input) const {
+  switch (input) {
+    case CaptureInput::Songs: return channel_ + "-songs";
+    case CaptureInput::Sounds: return channel_ + "-sounds";
+    case CaptureInput::Music: return channel_ + "-music";
+  }
+  return channel_;
+}
+
 bool GstAudioCapture::start() {
   GError* err = nullptr;
   gchar* location = g_strescape(wav_.c_str(), nullptr);
-  const std::string description = "interaudiosrc channel=" + channel_ + " buffer-time=200000000 period-time=20000000 ! " +
-                                  kFormat + " ! wavenc ! filesink sync=false async=false location=\"" + location + "\"";
+  // Each input gives silence while its source is quiet, so the mixer always has all three and
+  // the file keeps real time. The mixer adds the inputs as a sound card would (clipping at full
+  // scale).
+  std::string description = "audiomixer name=mix latency=40000000 ! " + std::string(kFormat) +
+                            " ! wavenc ! filesink sync=false async=false location=\"" + location + "\"";
   g_free(location);
+  for (const CaptureInput input : kInputs)
+    description += " interaudiosrc channel=" + channel(input) + " buffer-time=200000000 period-time=20000000 ! " +
+                   kFormat + " ! mix.";
   pipeline_ = gst_parse_launch(description.c_str(), &err);
-  if (!pipeline_) {
+  if (!pipeline_ || err) {
     error_ = err ? err->message : "cannot build the capture pipeline";
     if (err) g_error_free(err);
+    if (pipeline_) gst_object_unref(pipeline_);
+    pipeline_ = nullptr;
     return false;
   }
-  if (err) g_error_free(err);
   if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     error_ = "the capture pipeline does not start";
     gst_object_unref(pipeline_);
@@ -39,11 +56,11 @@ bool GstAudioCapture::start() {
   return true;
 }
 
-GstElement* GstAudioCapture::make_sink() const {
+GstElement* GstAudioCapture::make_sink(CaptureInput input) const {
   GError* err = nullptr;
-  // Every song is brought to the capture's one format so the file never changes format.
-  const std::string description =
-      "audioconvert ! audioresample ! " + std::string(kFormat) + " ! interaudiosink sync=true channel=" + channel_;
+  // Every source is brought to the capture's one format so the file never changes format.
+  const std::string description = "audioconvert ! audioresample ! " + std::string(kFormat) +
+                                  " ! interaudiosink sync=true channel=" + channel(input);
   GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &err);
   if (err) g_error_free(err);
   return bin;

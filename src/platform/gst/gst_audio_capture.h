@@ -1,14 +1,17 @@
 #pragma once
-// Headless audio capture: what the songs would send to the speakers, written in real time to a
-// WAV file (44.1 kHz, 16-bit, stereo), so tests can measure what a listener would hear. Each
-// song's graph gets `make_sink()` as its audio sink (clocked like a sound card); the capture
-// pipeline runs for the whole program and writes silence between songs.
+// Headless audio capture: everything the program would send to the speakers, mixed and written
+// in real time to a WAV file (44.1 kHz, 16-bit, stereo), so tests can measure what a listener
+// would hear. Each sound source (the songs, the short sounds, the background music) feeds its
+// own input of a mixer through `make_sink()`, clocked like a sound card; the capture pipeline
+// runs for the whole program and writes silence while nothing sounds.
 #include <gst/gst.h>
 
 #include <filesystem>
 #include <string>
 
 namespace vocari::gst {
+
+enum class CaptureInput { Songs, Sounds, Music };
 
 class GstAudioCapture {
  public:
@@ -19,14 +22,17 @@ class GstAudioCapture {
 
   // Starts writing. False (with error()) when the pipeline cannot be built. UI thread.
   bool start();
-  // A new floating sink element for a song's graph, feeding the capture. UI thread.
-  GstElement* make_sink() const;
+  // A new floating sink element feeding `input` of the mix. One sink per input sounds at a
+  // time (a new song's sink replaces the last one's). UI thread.
+  GstElement* make_sink(CaptureInput input = CaptureInput::Songs) const;
   // Ends the file properly (the WAV header gets its sizes); waits a bounded time. UI thread.
   void finish();
 
   const std::string& error() const { return error_; }
 
  private:
+  std::string channel(CaptureInput input) const;
+
   std::filesystem::path wav_;
   std::string channel_;
   GstElement* pipeline_ = nullptr;

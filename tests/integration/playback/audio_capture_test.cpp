@@ -1,10 +1,14 @@
 // The headless audio capture: a song played into the capture sink comes out in the WAV file, in
-// real time, at the level and on the channels it was played, with silence around it.
+// real time, at the level and on the channels it was played, with silence around it; the songs,
+// the short sounds and the pulled background music sound together in one file. The pulled
+// source keeps real time and stops rendering when stopped.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <atomic>
+#include <algorithm>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -12,6 +16,8 @@
 #include "fakes/temp_folder.h"
 #include "integration/playback/test_media.h"
 #include "platform/gst/gst_audio_capture.h"
+#include "platform/gst/gst_pulled_audio.h"
+#include "platform/gst/gst_sound_player.h"
 
 namespace vocari::gst {
 namespace {
@@ -59,6 +65,20 @@ double rms(const Wav& w, int channel, double from_s, double to_s) {
   return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
 }
 
+// Amplitude (full scale 32768) of the `hz` sine in channel 0 over [from, to) seconds.
+double tone_amplitude(const Wav& w, double hz, double from_s, double to_s) {
+  double re = 0, im = 0;
+  std::size_t n = 0;
+  for (auto i = static_cast<std::size_t>(from_s * w.rate); i < static_cast<std::size_t>(to_s * w.rate); ++i) {
+    if (i * 2 >= w.samples.size()) break;
+    const double phase = 2 * M_PI * hz * static_cast<double>(i) / w.rate;
+    re += w.samples[i * 2] * std::cos(phase);
+    im -= w.samples[i * 2] * std::sin(phase);
+    ++n;
+  }
+  return n ? 2 * std::hypot(re, im) / static_cast<double>(n) : 0.0;
+}
+
 TEST(AudioCapture, ASongPlayedIntoTheCaptureIsInTheFileInRealTime) {
   fakes::TempFolder dir;
   const auto tone = dir / "tone.wav";
@@ -90,6 +110,90 @@ TEST(AudioCapture, ASongPlayedIntoTheCaptureIsInTheFileInRealTime) {
   for (double t = 0.4; t + 0.5 < seconds; t += 0.1) loudest = std::max(loudest, rms(w, 0, t, t + 0.5));
   EXPECT_GT(loudest, 1000.0);
   EXPECT_LT(rms(w, 1, seconds - 0.3, seconds), 10.0) << "silence after it";
+}
+
+TEST(AudioCapture, SongsSoundsAndMusicSoundTogether) {
+  fakes::TempFolder dir;
+  const auto song = dir / "song.wav";
+  // A quiet song at 440 Hz, so that the three sources added together stay below full scale.
+  ASSERT_EQ(testing_media::run_pipeline("audiotestsrc num-buffers=130 samplesperbuffer=1024 volume=0.12 ! "
+                                        "audio/x-raw,rate=44100,channels=2 ! audioconvert ! wavenc ! filesink location=" +
+                                        testing_media::q(song)),
+            "");
+  const auto out = dir / "speakers.wav";
+  GstAudioCapture capture(out);
+  ASSERT_TRUE(capture.start()) << capture.error();
+
+  GstMediaGraphOptions options;
+  options.post = [](std::function<void()>) {};
+  options.headless = true;
+  options.audio_sink_factory = [&capture] { return capture.make_sink(CaptureInput::Songs); };
+  GstMediaGraph graph(std::move(options));
+  GstSoundPlayer sounds(true, [&capture] { return capture.make_sink(CaptureInput::Sounds); });
+  // The music: a 3 kHz sine rendered on demand.
+  double phase = 0;
+  GstPulledAudio music(
+      [&phase](float* stereo, int frames) {
+        for (int i = 0; i < frames; ++i, phase += 2 * M_PI * 3000 / 44100)
+          stereo[2 * i] = stereo[2 * i + 1] = static_cast<float>(0.05 * std::sin(phase));
+      },
+      capture.make_sink(CaptureInput::Music));
+  ASSERT_TRUE(music.start()) << music.error();
+  ASSERT_NE(graph.Open(song), OpenResult::CannotRender) << graph.status().last_error;
+  ASSERT_TRUE(graph.Run());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  sounds.Beep(1500, 800);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  graph.Close();
+  sounds.Stop();
+  music.stop();
+  capture.finish();
+
+  const Wav w = read_wav(out);
+  ASSERT_EQ(w.rate, 44100);
+  const double seconds = static_cast<double>(w.samples.size()) / 2 / w.rate;
+  struct Source {
+    const char* what;
+    double hz, amplitude;
+  };
+  const Source sources[] = {{"song", 440, 0.12 * 32768}, {"beep", 1500, 0.8 * 32768}, {"music", 3000, 0.05 * 32768}};
+  bool all_together = false;
+  for (double t = 0; t + 0.2 < seconds && !all_together; t += 0.05) {
+    all_together = true;
+    for (const Source& s : sources) all_together &= tone_amplitude(w, s.hz, t, t + 0.2) > 0.7 * s.amplitude;
+  }
+  EXPECT_TRUE(all_together) << "a fifth of a second where the song, the beep and the music all sound";
+  for (const Source& s : sources) {
+    double loudest = 0;
+    for (double t = 0; t + 0.2 < seconds; t += 0.05) loudest = std::max(loudest, tone_amplitude(w, s.hz, t, t + 0.2));
+    EXPECT_GT(loudest, 0.7 * s.amplitude) << s.what;
+    EXPECT_LT(loudest, 1.2 * s.amplitude) << s.what << " added at its own level";
+  }
+}
+
+TEST(PulledAudio, KeepsRealTimeAndStopsRendering) {
+  std::atomic<int> calls{0};
+  GstPulledAudio pulled(
+      [&calls](float* stereo, int frames) {
+        std::fill(stereo, stereo + 2 * frames, 0.0f);
+        ++calls;
+      },
+      nullptr);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(pulled.start()) << pulled.error();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const std::int64_t frames = pulled.frames();
+  EXPECT_GT(frames, 44100 / 2) << "it renders";
+  // Paced by the sink's clock: never more than the elapsed time plus the few queued buffers.
+  EXPECT_LE(frames, static_cast<std::int64_t>(elapsed * 44100) + 16 * 1024);
+  pulled.stop();
+  const int after_stop = calls.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(calls.load(), after_stop) << "no rendering after stop()";
+  ASSERT_TRUE(pulled.start()) << "starts again";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_GT(calls.load(), after_stop);
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ TEST_F(DemoSongs, EveryRowWithAPathHasItsFileAndEachKindOpens) {
   for (const char* ext : {".MPG", ".DAT", ".VOB", ".AVI", ".MP4", ".MKV", ".LRC", ".KAR", ".WAV", ".XXX", ".RMVB", ".MP3"})
     EXPECT_GT(kinds[ext], 0) << "the demo has a " << ext << " song";
   EXPECT_TRUE(fs::exists(demo / "SOUND" / "PAPAHand.WAV"));
+  for (int digit = 0; digit <= 9; ++digit)
+    EXPECT_TRUE(fs::exists(demo / "SOUND" / (std::to_string(digit) + ".WAV"))) << "the click of key " << digit;
 }
 
 // Mean absolute level of each channel over [from, to) seconds of a 16-bit stereo WAV.

@@ -1,13 +1,17 @@
 // The FluidSynth background-music player without a sound device: a generated MIDI file is
-// rendered into buffers and measured.
+// rendered into buffers and measured, and pulled by a clocked pipeline while the music is
+// restarted, closed and reopened.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "fakes/temp_folder.h"
 #include "platform/fluidsynth/fluid_midi_player.h"
 #include "platform/gst/gst_media_graph.h"
+#include "platform/gst/gst_pulled_audio.h"
 
 namespace vocari {
 namespace {
@@ -125,6 +129,59 @@ TEST_F(FluidMidiPlayerTest, EveryDemoPieceSounds) {
     ASSERT_TRUE(player.PlayFromStart());
     EXPECT_GT(render_rms(player, kRate / 2), 0.005) << piece;
   }
+}
+
+TEST_F(FluidMidiPlayerTest, InterleavedRenderingIsSilentWhenNothingCanRender) {
+  auto player = make(soundfont);
+  std::vector<float> stereo(512, 1.0f);
+  player.render_stereo(stereo.data(), 256);
+  EXPECT_EQ(*std::max_element(stereo.begin(), stereo.end()), 0.0f) << "no performance: silence, not stale samples";
+  ASSERT_TRUE(player.OpenPerformance());
+  ASSERT_TRUE(player.LoadSegment(midi));
+  ASSERT_TRUE(player.PlayFromStart());
+  double sum = 0;
+  for (int block = 0; block < 40; ++block) {
+    player.render_stereo(stereo.data(), 256);
+    for (float v : stereo) sum += double(v) * v;
+  }
+  EXPECT_GT(std::sqrt(sum / (40 * 512)), 0.005) << "the note, both channels interleaved";
+}
+
+// The synthesiser pulled by a clocked pipeline, as headless runs do, while the user-interface
+// thread restarts, stops, closes and reopens the music.
+class FluidMidiThreads : public FluidMidiPlayerTest {};
+
+TEST_F(FluidMidiThreads, PulledWhileTheMusicIsRestartedClosedAndReopened) {
+  auto player = make(soundfont);
+  ASSERT_TRUE(player.OpenPerformance());
+  ASSERT_TRUE(player.LoadSegment(midi));
+  std::atomic<float> peak{0};
+  gst::GstPulledAudio pulled(
+      [&](float* stereo, int frames) {
+        player.render_stereo(stereo, frames);
+        float p = peak.load(std::memory_order_relaxed);
+        for (int i = 0; i < 2 * frames; ++i) p = std::max(p, std::abs(stereo[i]));
+        peak.store(p, std::memory_order_relaxed);
+      },
+      nullptr);
+  ASSERT_TRUE(pulled.start()) << pulled.error();
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_TRUE(player.PlayFromStart());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    player.SetMasterVolume(-200 * (i % 4));
+    if (i % 3 == 0) player.Stop();
+    if (i % 10 == 9) {
+      player.ClosePerformance();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_TRUE(player.OpenPerformance());
+    }
+  }
+  ASSERT_TRUE(player.PlayFromStart());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pulled.stop();
+  EXPECT_GT(pulled.frames(), 0);
+  EXPECT_GT(peak.load(), 0.01f) << "the music sounded while pulled";
+  player.ClosePerformance();
 }
 
 }  // namespace
