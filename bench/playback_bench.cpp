@@ -88,15 +88,16 @@ std::string run_launch(const std::string& description) {
   return result;
 }
 
-// `seconds` of video with sound, H.264 + MP3 in Matroska, at the given size.
+// `seconds` of video with sound, H.264 (4:2:0, 4 Mbit/s of moving detail, as a karaoke video
+// carries) + MP3 in Matroska, at the given size.
 fs::path make_song(const fs::path& dir, const char* name, int width, int height, double seconds) {
   fs::create_directories(dir);
   const fs::path out = dir / name;
   if (fs::exists(out)) return out;
   const int frames = static_cast<int>(seconds * 25), buffers = static_cast<int>(seconds * 44100 / 1024);
-  run_launch("videotestsrc num-buffers=" + std::to_string(frames) + " pattern=ball ! video/x-raw,width=" +
+  run_launch("videotestsrc num-buffers=" + std::to_string(frames) + " pattern=snow ! video/x-raw,width=" +
              std::to_string(width) + ",height=" + std::to_string(height) +
-             ",framerate=25/1 ! x264enc speed-preset=ultrafast key-int-max=50 ! h264parse ! mux. audiotestsrc num-buffers=" +
+             ",framerate=25/1,format=I420 ! x264enc speed-preset=ultrafast bitrate=4000 key-int-max=50 ! h264parse ! mux. audiotestsrc num-buffers=" +
              std::to_string(buffers) + " samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
              "lamemp3enc ! mux. matroskamux name=mux ! filesink location=\"" + out.string() + "\"");
   return out;

@@ -2,6 +2,7 @@
 // runs the loop until the program exits through its exit procedure.
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
   using namespace vocari;
   const Folders folders = resolve_folders(install_folder, nullptr);
 
+  // Sound libraries report a missing device on the terminal; the program reports it itself.
+  alsa::SilenceLibraryMessages();
+  setenv("ALSOFT_LOGLEVEL", "0", 0);  // OpenAL, one of the sinks the automatic sink tries
   sdl::SdlScreen screen(headless);
   // Headless runs have no window input to wait on: a plain monotonic clock lets them sleep.
   std::unique_ptr<Clock> clock;

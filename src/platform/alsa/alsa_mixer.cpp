@@ -7,6 +7,12 @@
 
 namespace vocari::alsa {
 
+namespace {
+void quiet(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+void SilenceLibraryMessages() { snd_lib_error_set_handler(&quiet); }
+
 AlsaMixer::~AlsaMixer() { close(); }
 
 void AlsaMixer::close() {

@@ -34,4 +34,8 @@ class AlsaMixer final : public Mixer {
   bool tried_ = false;
 };
 
+// ALSA prints its own failures (no card, unknown device) to the terminal from every user in the
+// process, sound sinks included; the program reports what matters itself. Call once at start.
+void SilenceLibraryMessages();
+
 }  // namespace vocari::alsa

@@ -79,6 +79,15 @@ double tone_amplitude(const Wav& w, double hz, double from_s, double to_s) {
   return n ? 2 * std::hypot(re, im) / static_cast<double>(n) : 0.0;
 }
 
+// A headless song graph whose sound goes to the capture's song input.
+GstMediaGraphOptions song_options(GstAudioCapture& capture) {
+  GstMediaGraphOptions options;
+  options.post = [](std::function<void()>) {};
+  options.headless = true;
+  options.audio_sink_factory = [&capture] { return capture.make_sink(CaptureInput::Songs); };
+  return options;
+}
+
 TEST(AudioCapture, ASongPlayedIntoTheCaptureIsInTheFileInRealTime) {
   fakes::TempFolder dir;
   const auto tone = dir / "tone.wav";
@@ -87,11 +96,7 @@ TEST(AudioCapture, ASongPlayedIntoTheCaptureIsInTheFileInRealTime) {
 
   GstAudioCapture capture(out);
   ASSERT_TRUE(capture.start()) << capture.error();
-  GstMediaGraphOptions options;
-  options.post = [](std::function<void()>) {};
-  options.headless = true;
-  options.audio_sink_factory = [&capture] { return capture.make_sink(); };
-  GstMediaGraph graph(std::move(options));
+  GstMediaGraph graph(song_options(capture));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // silence before the song
   ASSERT_NE(graph.Open(tone), OpenResult::CannotRender) << graph.status().last_error;
   ASSERT_TRUE(graph.Run());
@@ -123,12 +128,7 @@ TEST(AudioCapture, SongsSoundsAndMusicSoundTogether) {
   const auto out = dir / "speakers.wav";
   GstAudioCapture capture(out);
   ASSERT_TRUE(capture.start()) << capture.error();
-
-  GstMediaGraphOptions options;
-  options.post = [](std::function<void()>) {};
-  options.headless = true;
-  options.audio_sink_factory = [&capture] { return capture.make_sink(CaptureInput::Songs); };
-  GstMediaGraph graph(std::move(options));
+  GstMediaGraph graph(song_options(capture));
   GstSoundPlayer sounds(true, [&capture] { return capture.make_sink(CaptureInput::Sounds); });
   // The music: a 3 kHz sine rendered on demand.
   double phase = 0;
