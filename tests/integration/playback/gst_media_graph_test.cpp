@@ -44,6 +44,12 @@ class GstMediaGraphTest : public ::testing::Test {
   static void SetUpTestSuite() {
     media = new TempFolder();
     ASSERT_EQ(testing_media::make_video(*media / "video.mkv", 1.5), "");
+    // Windows Media, as many karaoke libraries hold.
+    ASSERT_EQ(testing_media::run_pipeline("videotestsrc num-buffers=30 ! video/x-raw,width=320,height=240,framerate=25/1 ! "
+                                          "avenc_wmv2 ! mux. audiotestsrc num-buffers=50 ! audio/x-raw,rate=44100,channels=2 "
+                                          "! audioconvert ! avenc_wmav2 ! mux. asfmux name=mux ! filesink location=" +
+                                          testing_media::q(*media / "video.wmv")),
+              "");
     ASSERT_EQ(testing_media::make_audio(*media / "song.wav", 1.2), "");
     ASSERT_EQ(testing_media::make_audio(*media / "lyric.mp3", 1.2), "");
     media->write("lyric.lrc", "[00:00.10]第一句\n[00:00.60]second line\n");
@@ -109,6 +115,7 @@ TEST_P(OpenKinds, TellsCannotRenderFromNoVideoFromVideo) {
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenKinds,
                          ::testing::Values(OpenCase{"video.mkv", OpenResult::WithVideo},
+                                           OpenCase{"video.wmv", OpenResult::WithVideo},
                                            OpenCase{"song.wav", OpenResult::NoVideo},
                                            OpenCase{"lyric.mp3", OpenResult::NoVideo},
                                            OpenCase{"note.mid", OpenResult::NoVideo},
