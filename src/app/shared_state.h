@@ -49,8 +49,8 @@ struct SharedState {
   std::string TxtSongKey1, TxtSongKey2, TxtSongKey3, TxtSongKey4, TxtSongKey5, TxtSongKey6, TxtSongKey7,
       TxtSongKey8;
 
-  // Time texts of the song playing: elapsed, remaining, total.
-  std::string Text1, Text2, Text3;
+  // Time texts of the song playing: remaining, elapsed, total.
+  std::string Text1 = "00:00:00", Text2 = "00:00:00", Text3 = "00:00:00";
 
   // Effect values and switches.
   Slider sldPitch{0, 1587, 1000};

@@ -57,12 +57,17 @@ bool Catalogue::BindCatalogue() {
     f_.LogError("BindCatalogue");
     return false;
   }
-  // Data1's design record source is the whole table: it holds rows when the catalogue does.
+  // Data1's design record source is the whole table: it holds rows when the catalogue does
+  // (the grid itself is only filled by a lookup or search).
   MSFlexGrid1.Clear();
+  data1_is_table_ = true;
   return true;
 }
 
-void Catalogue::Bind(std::unique_ptr<CatalogueStore> store) { store_ = std::move(store); }
+void Catalogue::Bind(std::unique_ptr<CatalogueStore> store) {
+  store_ = std::move(store);
+  data1_is_table_ = true;
+}
 
 bool Catalogue::Data2HasRows() {
   if (!store_) return false;
@@ -98,6 +103,7 @@ SongRecord Catalogue::CurrentRecord() const {
 }
 
 void Catalogue::SetData1Rows(std::vector<SongRecord> rows) {
+  data1_is_table_ = false;
   MSFlexGrid1.Fill(std::move(rows));
   MoveData1ToGridRow();
 }

@@ -40,8 +40,9 @@ class Catalogue {
 
   // Data2 (the whole table) holds at least one row.
   bool Data2HasRows();
-  // Data1 (the last lookup or search) holds at least one row.
-  bool Data1HasRows() const { return MSFlexGrid1.rows() > 0; }
+  // Data1 holds at least one row: until the first lookup or search it is the whole table, then
+  // that lookup's or search's result.
+  bool Data1HasRows() { return data1_is_table_ ? Data2HasRows() : MSFlexGrid1.rows() > 0; }
 
   // Makes rows the record source of Data1: the grid holds them, its current row and the
   // current record (TxtSongKey1..8) move to the first one. No rows leave the current
@@ -86,6 +87,7 @@ class Catalogue {
   std::unique_ptr<CatalogueStore> store_;
   ResultSnapshot snapshot_;
   std::string last_error_;
+  bool data1_is_table_ = true;  // no lookup or search has replaced Data1's rows yet
 };
 
 }  // namespace vocari::catalogue

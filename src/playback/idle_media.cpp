@@ -189,11 +189,15 @@ std::string IdleMedia::LyricBackground() {
 
 // ---- idle visuals ----
 
-void IdleMedia::loadZoomPicture() {
-  f_.Timer3.set_Enabled(false);
+void IdleMedia::ClearPicture() {
   picture_.clear();
   picture_area_ = {};
   picture_box_ = {};
+}
+
+void IdleMedia::loadZoomPicture() {
+  f_.Timer3.set_Enabled(false);
+  ClearPicture();
   std::error_code ec;
   if (IdleMediaFile.empty() || !std::filesystem::is_regular_file(IdleMediaFile, ec)) {
     f_.errors.raise(kVbFileNotFound, "File not found: " + IdleMediaFile);

@@ -60,6 +60,8 @@ class IdleMedia {
   void ReadDirectAllFile();
   // Shows IdleMediaFile in the video area, zoomed for the screen width.
   void loadZoomPicture();
+  // Empties the video area's still picture (a song is about to play there).
+  void ClearPicture();
   void Timer3_Timer();
   // Start-up: the logo sound and the logo picture; starts the slideshow.
   void ShowStartupLogo();

@@ -56,6 +56,7 @@ void SongLoader::LoadKeyPlayFile() {
     f.idle.StopMidi();
   }
 
+  f.idle.ClearPicture();
   f.LblTitle.set_Visible(false);
   const int handovers = f.player.handovers();
   f.player.OpenFile(f.CurrentSongPath);

@@ -44,6 +44,8 @@ SongFilter RandomPlay::FilterFor(const std::string& language) {
 }
 
 void RandomPlay::no_songs() {
+  // Nothing random plays any more (this may end a run of random songs whose files went bad).
+  f_.RandomPlaying = false;
   f_.ArmAutoClose(8000);
   f_.boxes.MsgBox("無任何相關歌曲.", BoxIcon::Error, Form1::kWarningTitle);
 }
@@ -100,7 +102,14 @@ void RandomPlay::RndSong() {
     f.TxtSongKey4 = row->channel;
 
     f.RandomPlaying = true;
+    const unsigned moves = f.sequencer.plsNext_calls();
     f.loader.LoadKeyPlayFile();
+    // A song that could not be played has moved on by itself, to another random song or to
+    // the box that random play gave up with: that call has said what plays now.
+    if (f.sequencer.plsNext_calls() != moves) {
+      f.KeyReady = true;
+      return;
+    }
     f.Timer2keycode.set_Enabled(false);
 
     f.CurrentSongCode = f.queue.RandomCode;

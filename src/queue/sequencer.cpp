@@ -95,6 +95,7 @@ void Sequencer::plsNext() {
     f.CaptionStartWord.set_Visible(false);
     if (f.Check3) {
       f.Check3 = false;
+      f.effects.channels.VocalRemovalOn = false;
       f.effects.ApplyVocalRemoval();
     }
 

@@ -34,6 +34,8 @@ class Sequencer {
 
   // The path AutoPressPlay loads (the selected entry of LstSongPath).
   std::string selected_path;
+  // How many times plsNext has run: a load during which it changed has moved the queue on.
+  unsigned plsNext_calls() const { return plsNext_calls_; }
 
  private:
   void end_of_queue();

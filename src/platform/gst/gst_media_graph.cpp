@@ -93,6 +93,12 @@ struct GstMediaGraph::Shared {
   GstMediaGraph* owner = nullptr;
 };
 
+// What one pipeline's bus handler holds: the shared state and the generation of its song.
+struct GstMediaGraph::BusContext {
+  std::shared_ptr<Shared> shared;
+  std::uint64_t generation;
+};
+
 GstMediaGraph::GstMediaGraph(GstMediaGraphOptions options)
     : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
   ensure_initialised();
@@ -200,12 +206,14 @@ OpenResult GstMediaGraph::Open(const std::filesystem::path& path) {
   if (filter) g_object_set(pipeline_, "audio-filter", filter, nullptr);
   g_signal_connect(pipeline_, "element-setup", G_CALLBACK(&GstMediaGraph::on_element_setup), this);
 
+  // The bus handler tags what it posts with this song's generation, fixed now: a message this
+  // pipeline sends while it is being closed is then never taken for the next song's.
   GstBus* bus = gst_element_get_bus(pipeline_);
-  gst_bus_set_sync_handler(bus, &GstMediaGraph::on_bus_message, new std::shared_ptr<Shared>(shared_),
-                           [](gpointer p) { delete static_cast<std::shared_ptr<Shared>*>(p); });
+  gst_bus_set_sync_handler(bus, &GstMediaGraph::on_bus_message,
+                           new BusContext{shared_, shared_->generation.fetch_add(1) + 1},
+                           [](gpointer p) { delete static_cast<BusContext*>(p); });
   gst_object_unref(bus);
 
-  shared_->generation.fetch_add(1);
   {
     std::lock_guard lock(shared_->mutex);
     shared_->pipeline = pipeline_;
@@ -298,7 +306,9 @@ bool GstMediaGraph::Stop() {
 
 double GstMediaGraph::Duration() const {
   if (!pipeline_) return 0.0;
-  if (duration_cache_ > 0.0) return duration_cache_;
+  // Asked every time: the length of a stream without an index (a variable-bitrate MP3) is an
+  // estimate that the parser corrects as it reads on. The last answer stands in while a query
+  // fails (during a seek).
   gint64 d = 0;
   if (gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &d) && d > 0)
     duration_cache_ = static_cast<double>(d) / GST_SECOND;
@@ -351,7 +361,9 @@ MediaGraphStatus GstMediaGraph::status() const {
 // Streaming threads and the thread that changes state. Only signals the opener or posts to
 // the user-interface thread; the message is dropped here (nothing pops the bus).
 GstBusSyncReply GstMediaGraph::on_bus_message(GstBus*, GstMessage* message, gpointer data) {
-  const std::shared_ptr<Shared>& s = *static_cast<std::shared_ptr<Shared>*>(data);
+  const auto& context = *static_cast<BusContext*>(data);
+  const std::shared_ptr<Shared>& s = context.shared;
+  const std::uint64_t generation = context.generation;
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE: {
       std::lock_guard lock(s->mutex);
@@ -378,7 +390,6 @@ GstBusSyncReply GstMediaGraph::on_bus_message(GstBus*, GstMessage* message, gpoi
         }
       }
       if (!during_open && s->post) {
-        const auto generation = s->generation.load();
         s->post([s, generation, text] {
           if (!s->owner || s->generation.load() != generation) return;
           s->owner->last_error_ = text;
@@ -389,7 +400,6 @@ GstBusSyncReply GstMediaGraph::on_bus_message(GstBus*, GstMessage* message, gpoi
     }
     case GST_MESSAGE_EOS:
       if (s->post) {
-        const auto generation = s->generation.load();
         s->post([s, generation] {
           if (!s->owner || s->generation.load() != generation) return;
           if (s->owner->on_end_of_stream) s->owner->on_end_of_stream();

@@ -76,6 +76,7 @@ class GstMediaGraph final : public MediaGraph {
 
  private:
   struct Shared;  // state the streaming threads touch, kept alive by them
+  struct BusContext;
   static GstBusSyncReply on_bus_message(GstBus* bus, GstMessage* message, gpointer self);
   static GstFlowReturn on_new_sample(GstAppSink* appsink, gpointer shared);
   static void on_element_setup(GstElement* playbin, GstElement* element, gpointer self);

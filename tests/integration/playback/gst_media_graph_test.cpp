@@ -152,6 +152,26 @@ TEST_F(GstMediaGraphTest, AudioOnlySongPlaysToItsEndOnTheLoopThread) {
   EXPECT_NEAR(graph.CurrentPosition(), graph.Duration(), 0.15);
 }
 
+TEST_F(GstMediaGraphTest, TheLengthOfAVariableBitrateMp3FollowsTheParser) {
+  // A second of loud noise, then six of silence, at variable bitrate with no length header:
+  // from its first frames the file looks about two seconds long.
+  const fs::path loud = *media / "vbr-loud.mp3", quiet = *media / "vbr-quiet.mp3", song = *media / "vbr.mp3";
+  const std::string encode = " ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! lamemp3enc target=quality quality=0 ! filesink location=";
+  ASSERT_EQ(testing_media::run_pipeline("audiotestsrc wave=white-noise num-buffers=43" + encode + testing_media::q(loud)), "");
+  ASSERT_EQ(testing_media::run_pipeline("audiotestsrc wave=silence num-buffers=260" + encode + testing_media::q(quiet)), "");
+  media->write("vbr.mp3", TempFolder::read(loud) + TempFolder::read(quiet));
+
+  auto graph = make_graph();
+  ASSERT_EQ(graph.Open(song), OpenResult::NoVideo);
+  ASSERT_TRUE(graph.Run());
+  ASSERT_TRUE(run_until([&] { return graph.Duration() > 0.0; }, std::chrono::seconds(10)));
+  const double first = graph.Duration();
+  EXPECT_LT(first, 4.0) << "the first estimate is short (else this file shows nothing)";
+  run_until([&] { return graph.CurrentPosition() > 3.5; }, std::chrono::seconds(20));
+  ASSERT_GT(graph.CurrentPosition(), 3.5) << "not cut short";
+  EXPECT_GT(graph.Duration(), first + 1.0) << "the length follows the parser's later estimates";
+}
+
 TEST_F(GstMediaGraphTest, VideoFramesReachTheSinkAndCloseClearsThem) {
   auto graph = make_graph();
   ASSERT_EQ(graph.Open(*media / "video.mkv"), OpenResult::WithVideo);

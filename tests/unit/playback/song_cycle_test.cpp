@@ -211,9 +211,26 @@ TEST(SongCycle, SongsOfEqualLengthDoNotEndEachOtherEarly) {
 namespace vocari::playback {
 namespace {
 
+TEST(SongCycle, TheEndOfTheQueueTakesVocalRemovalOff) {
+  PlaybackFixture fx;
+  Form1& f = fx.f();
+  fx.pick("20001");
+  ASSERT_TRUE(fx.run_until([&] { return fx.playing("20001"); }));
+  fx.press("Alt+M");
+  ASSERT_TRUE(f.effects.channels.VocalRemovalOn);
+  fx.press('D');
+  ASSERT_TRUE(f.CaptionGoodBye.Visible());
+  EXPECT_FALSE(f.Check3);
+  EXPECT_FALSE(f.effects.channels.VocalRemovalOn) << "the switch and its box agree";
+}
+
 TEST(SongCycle, ABrokenLastSongLeavesTheEndScreenSayingAllSongsPlayed) {
   PlaybackFixture fx;
   Form1& f = fx.f();
+  // A slideshow picture is up when the first song is picked.
+  f.idle.IdleMediaFile = fx.install.write("PIC/p.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24)).string();
+  f.idle.loadZoomPicture();
+  ASSERT_EQ(f.idle.picture(), f.idle.IdleMediaFile);
   fx.pick("20001");
   fx.pick("20011");  // cannot be rendered
   ASSERT_TRUE(fx.run_until([&] { return fx.playing("20001"); }));
@@ -222,6 +239,7 @@ TEST(SongCycle, ABrokenLastSongLeavesTheEndScreenSayingAllSongsPlayed) {
   EXPECT_EQ(f.LblTitle.text(), "【 全部歌曲播完 】");
   EXPECT_EQ(fx.box_texts().size(), 1u);
   EXPECT_TRUE(f.KeyReady);
+  EXPECT_EQ(f.idle.picture(), "") << "the video area was cleared for the songs, not the old picture shown again";
 }
 
 }  // namespace

@@ -111,6 +111,20 @@ TEST_P(NoEligibleSong, ShowsTheBoxWhichClosesItselfAndPlaysNothing) {
 // 粵語 has no rows; 日語 has one row whose file is missing.
 INSTANTIATE_TEST_SUITE_P(Cases, NoEligibleSong, ::testing::Values(NoSongCase{"粵語"}, NoSongCase{"日語"}));
 
+TEST(RandomPlay, WorksRightAfterStartUpAndNotAfterALookupThatFoundNothing) {
+  PlaybackFixture fx(RandomSongs());  // no lookup has run: Data1 is the whole table
+  Form1& f = fx.f();
+  f.settings.RandomOff = 0;
+  f.random.RndSong();
+  EXPECT_TRUE(f.RandomPlaying);
+  EXPECT_TRUE(fx.fake.media.is_open());
+
+  fx.f().catalogue.SetData1Rows({});  // the last lookup found nothing
+  const auto opened = fx.opened().size();
+  f.random.RndSong();
+  EXPECT_EQ(fx.opened().size(), opened) << "nothing new is played";
+}
+
 TEST(RandomPlay, SwitchedOffInTheDefinitionFileSaysSo) {
   RandomFixture fx;
   Form1& f = fx.f();
@@ -183,6 +197,25 @@ TEST(RandomPlay, ACatalogueOfUnplayableFilesEndsWithTheBoxInsteadOfLoopingOn) {
   EXPECT_FALSE(f.RandomPlaying);
   EXPECT_TRUE(f.KeyReady);
   EXPECT_FALSE(fx.fake.media.is_open());
+  // Nothing claims to play: the calls that led here stop where the song failed.
+  EXPECT_EQ(f.TxtSongSum, "0");
+  EXPECT_FALSE(f.TmrLabelSong.Enabled());
+  EXPECT_EQ(f.LblTitle.text().find("現播歌曲"), std::string::npos) << f.LblTitle.text();
+  EXPECT_EQ(f.LblTitle.text().find("隨機播"), std::string::npos) << f.LblTitle.text();
+}
+
+TEST(RandomPlay, WhenTheFilesOfARunOfRandomSongsGoMissingItEndsWithTheBox) {
+  RandomFixture fx;
+  Form1& f = fx.f();
+  f.settings.RandomLanguage = "台語";
+  f.random.RndSong();
+  ASSERT_TRUE(f.RandomPlaying);
+  // The next random song is drawn from files that are gone.
+  for (const char* name : {"t1.mpg", "t2.mpg"}) std::filesystem::remove(fx.install.path() / "songs" / name);
+  fx.press('D');
+  EXPECT_EQ(fx.box_texts(), std::vector<std::string>{"無任何相關歌曲."});
+  EXPECT_FALSE(f.RandomPlaying) << "nothing random plays any more";
+  EXPECT_EQ(f.LblTitle.text().find("隨機播"), std::string::npos) << f.LblTitle.text();
 }
 
 }  // namespace
