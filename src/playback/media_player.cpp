@@ -54,8 +54,6 @@ void MediaPlayer::attach() {
   ops.wire("CloseFile", [this] { CloseFile(); });
 }
 
-bool MediaPlayer::has_graph() const { return f_.platform.media.is_open(); }
-
 std::string MediaPlayer::FormatPlayTime(double seconds) {
   if (!(seconds >= 1.0)) return kZeroTime;  // also NaN
   const double whole = std::floor(seconds);
@@ -77,6 +75,7 @@ void MediaPlayer::OpenFile(const std::string& path) {
   set_Text3(kZeroTime);
 
   OpenResult result = OpenResult::CannotRender;
+  graph_ = true;
   try {
     result = f_.platform.media.Open(path);
   } catch (const std::exception& e) {
@@ -154,6 +153,7 @@ void MediaPlayer::CloseFile() {
   sldPosition_Enabled = false;
   tmrPosition_Enabled = false;
   f_.Timer1.set_Enabled(false);
+  graph_ = false;
 }
 
 void MediaPlayer::Play() {

@@ -45,7 +45,9 @@ class MediaPlayer {
   // Labels the end-of-song watch reads: remaining, elapsed, total.
   std::string Label2 = "00:00:00", Label3 = "00:00:00", Label4 = "00:00:00";
 
-  bool has_graph() const;
+  // A graph was built by OpenFile, even one that could not render its file, and CloseFile has
+  // not dropped it yet.
+  bool has_graph() const { return graph_; }
   // The open song plays again from the start (repeat): its end counts again.
   void restarted();
   // How the last OpenFile went, and the song's file type as the loader saw it.
@@ -69,6 +71,7 @@ class MediaPlayer {
   // The end of the open song has been acted on (by the texts or by the stream).
   bool end_handled_ = false;
   int handovers_ = 0;
+  bool graph_ = false;
 };
 
 }  // namespace vocari::playback

@@ -237,6 +237,18 @@ TEST(MediaPlayer, TransportWithoutASongDoesNothing) {
   EXPECT_EQ(f.LblTitle.text().find("暫停"), std::string::npos);
 }
 
+TEST(MediaPlayer, PauseAfterASongThatFailedToOpenStillSaysSo) {
+  PlaybackFixture fx;
+  Form1& f = fx.f();
+  fx.pick("20011");  // cannot be rendered; it is the only song
+  ASSERT_TRUE(fx.run_until([&] { return f.CaptionGoodBye.Visible(); }));
+  f.Timer2keycode.set_Enabled(true);
+  fx.press("F10");
+  EXPECT_EQ(f.LblTitle.text(), "【正常速度】-【暫停】") << "the failed song's graph is still there";
+  EXPECT_FALSE(f.Timer2keycode.Enabled());
+  EXPECT_FALSE(fx.fake.media.is_open());
+}
+
 TEST(MediaPlayer, TheTimeTextsFollowThePosition) {
   PlaybackFixture fx;
   Form1& f = fx.f();
