@@ -53,6 +53,8 @@ VideoWindowRect BackgroundVideoRect(int width_px, int height_px) {
 
 IdleMedia::IdleMedia(Form1& form) : f_(form), random_(std::random_device{}()) {}
 
+IdleMedia::~IdleMedia() { f_.platform.idle_video.on_end_of_stream = nullptr; }
+
 void IdleMedia::attach() {
   auto& ops = f_.input.operations;
   ops.wire("StopMidi", [this] { StopMidi(); });
@@ -65,6 +67,14 @@ void IdleMedia::attach() {
     if (f_.platform.midi.performance_open()) f_.platform.midi.SetMasterVolume(static_cast<int>(hundredths_db));
   };
   f_.Timer3.on_tick([this] { Timer3_Timer(); });
+  // The background video runs again from the top for as long as its song lasts.
+  f_.platform.idle_video.on_end_of_stream = [this] {
+    MediaGraph& player = f_.platform.idle_video;
+    if (!background_video_shown || background_video.empty() || !player.is_open()) return;
+    player.SetCurrentPosition(0);
+    player.Run();
+    ++background_video_loops;
+  };
 }
 
 // ---- background music ----

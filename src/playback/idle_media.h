@@ -36,6 +36,9 @@ class IdleMedia {
   static constexpr int kMidiKind = 1, kVideoKind = 2, kPictureKind = 3;
 
   explicit IdleMedia(Form1& form);
+  ~IdleMedia();
+  IdleMedia(const IdleMedia&) = delete;
+  IdleMedia& operator=(const IdleMedia&) = delete;
   // Wires StopMidi, PlayMIDI, StopIdleVideo and the Timer3 tick.
   void attach();
 
@@ -97,6 +100,7 @@ class IdleMedia {
   ZoomFactors zoom;
   VideoWindowRect video_window;
   std::string background_video;       // the file the window shows
+  int background_video_loops = 0;     // times it ran out and started again
 
  private:
   std::string pick(const std::filesystem::path& folder, const std::string& extension, bool any_file);

@@ -42,6 +42,7 @@ void dump_playback(Form1& f, nlohmann::json& j) {
   j["video"] = {{"width", f.ratio.video_width}, {"height", f.ratio.video_height}};
   j["idle_media"] = {{"performance_open", f.idle.performance_open},
                      {"background_video_shown", f.idle.background_video_shown},
+                     {"background_video_loops", f.idle.background_video_loops},
                      {"IdleMediaKind", f.idle.IdleMediaKind},
                      {"music_playing", f.platform.midi.is_playing()},
                      {"music_file", f.platform.midi.segment().filename().string()},

@@ -15,6 +15,7 @@ struct FormFixture {
     if (!font_ini.empty()) install.write("FONT.INI", font_ini);
     if (with_catalogue) install.write("KTV.db", "");
     fake.media.attach(loop);
+    fake.idle_video.attach(loop);
     form = std::make_unique<Form1>(fake.platform, loop, StartOptions{install.path(), [this](const char* name) {
                                                                        return getenv(name);
                                                                      }});
@@ -24,6 +25,7 @@ struct FormFixture {
   ~FormFixture() {
     loop.remove_source(input.get());
     fake.media.detach();  // its end timer belongs to the loop, which goes first
+    fake.idle_video.detach();
   }
 
   const char* getenv(const char* name) {

@@ -319,6 +319,25 @@ TEST_F(IdleMediaTest, TheBackgroundVideoWindowPlaysMutedInTheVideoBandAndGoesWit
   EXPECT_EQ(f.form->compose_frame().overlay_clip.w, 0);
 }
 
+TEST_F(IdleMediaTest, TheBackgroundVideoRunsAgainFromTheTopUntilItsWindowGoes) {
+  f.install.write("AVI/clip.avi", "x");
+  load();
+  auto& player = f.fake.idle_video;
+  player.by_path[in_install("AVI/clip.avi")] = {OpenResult::WithVideo, 10.0};
+  f.form->CurrentSongPath = "/songs/a.wav";
+  idle().IdleMediaFile = in_install("AVI/clip.avi");
+  idle().LoadBackgroundVideo();
+  ASSERT_EQ(player.status().state, "playing");
+  f.loop.run_for(std::chrono::seconds(25));  // a long song under a 10 s clip
+  EXPECT_GE(idle().background_video_loops, 2);
+  EXPECT_EQ(player.status().state, "playing");
+  EXPECT_LT(player.CurrentPosition(), 10.0);
+  idle().UnloadBackgroundVideo();
+  const int loops = idle().background_video_loops;
+  f.loop.run_for(std::chrono::seconds(15));
+  EXPECT_EQ(idle().background_video_loops, loops) << "an unloaded window does not start again";
+}
+
 TEST_F(IdleMediaTest, TheBackgroundVideoWindowShowsNothingWithoutASong) {
   load();
   idle().IdleMediaFile = in_install("LOGO.AVI");
