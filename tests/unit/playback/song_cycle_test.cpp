@@ -205,12 +205,6 @@ TEST(SongCycle, SongsOfEqualLengthDoNotEndEachOtherEarly) {
   EXPECT_GE(fx.ms() - started, 59000) << "the second song played to its end";
 }
 
-}  // namespace
-}  // namespace vocari::playback
-
-namespace vocari::playback {
-namespace {
-
 TEST(SongCycle, TheEndOfTheQueueTakesVocalRemovalOff) {
   PlaybackFixture fx;
   Form1& f = fx.f();

@@ -262,12 +262,6 @@ TEST(MediaPlayer, TheTimeTextsFollowThePosition) {
   EXPECT_EQ(f.player.Label3, f.Text2);
 }
 
-}  // namespace
-}  // namespace vocari::playback
-
-namespace vocari::playback {
-namespace {
-
 TEST(SongLoading, LyricSongsRestartTheBackgroundMusicOnlyWhileItIsOpen) {
   PlaybackFixture fx;
   Form1& f = fx.f();

@@ -178,12 +178,6 @@ TEST(RandomPlay, ANumberTypedDuringRandomPlayReplacesTheRandomSong) {
   EXPECT_EQ(fx.titles(), std::vector<std::string>{"台一"});
 }
 
-}  // namespace
-}  // namespace vocari::queue
-
-namespace vocari::queue {
-namespace {
-
 TEST(RandomPlay, ACatalogueOfUnplayableFilesEndsWithTheBoxInsteadOfLoopingOn) {
   RandomFixture fx;
   Form1& f = fx.f();
