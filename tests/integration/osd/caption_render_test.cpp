@@ -151,7 +151,7 @@ TEST_F(CaptionRender, ALongCaptionRasterisesOnlyWhatIsOnTheScreen) {
   EXPECT_EQ(draw_as("head", head.draw()).rgb, whole.rgb);
 
   // Moved two characters off the left edge: the third character onwards is where it belongs.
-  const int two_chars = c.TextWidth("月亮") - 30;
+  const int two_chars = c.TextWidth("月亮月亮") - c.TextWidth("月亮");  // their advance
   c.move(150 - two_chars, 150);
   const Pixels moved = draw_as("moved", c.draw());
   const Pixels rest = draw_as("rest", caption(repeat(19)).draw());
