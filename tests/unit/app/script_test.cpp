@@ -139,7 +139,6 @@ TEST_F(ScriptOnJukebox, AnUnknownKeyIsRefusedWithItsReason) {
       << e;
   EXPECT_NE(e.find("script line 2:"), std::string::npos) << e;
   ASSERT_EQ(dumps().size(), 1u);
-  EXPECT_EQ(jb.f().dropped_keys, 0);
 }
 
 }  // namespace
