@@ -20,7 +20,7 @@ namespace vocari::dsp {
 class DspFilter {
  public:
   // Blocks larger than this are processed in pieces.
-  static constexpr int kMaxBlock = 1024;
+  static constexpr int kMaxBlock = kMaxBlockFrames;
 
   DspFilter();
   ~DspFilter();  // user-interface thread, after the stream has stopped calling `process`
