@@ -15,6 +15,7 @@ void Effect::prepare(int rate, int channels) {
   scratch_.assign(dry_.size(), 0.0f);
   on_prepare(rate, channels);
   reset();
+  prepares_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Effect::run(Block& b) {

@@ -102,6 +102,8 @@ class Effect {
   // fixed per song). May allocate. Idempotent for an unchanged format.
   void prepare(int rate, int channels);
   bool prepared_for(int rate, int channels) const { return rate_ == rate && channels_ == channels; }
+  // Any thread: how often the effect was prepared for a new format.
+  int prepare_count() const { return prepares_.load(std::memory_order_relaxed); }
 
   // Stream thread, every block. Switching `Enabled` cross-fades between the block as it came and as
   // processed over one ramp; switched on from fully off, the effect starts from clean state. Off and
@@ -132,6 +134,7 @@ class Effect {
   const EffectType type_;
   std::atomic<bool> enabled_{false};
   std::atomic<bool> seen_enabled_{false};
+  std::atomic<int> prepares_{0};
   // Stream thread only: weight of the processed signal (0 off, 1 on) and the block as it came.
   Smoothed wet_;
   std::vector<float> dry_;
