@@ -91,7 +91,11 @@ void PhaseInvert::process(Block& b) {
   const bool moving = into_left_.moving() || into_right_.moving() || centre_.moving();
   if (b.channels < 2) {
     if (!inv0 && !moving) return;
-    for (int i = 0; i < b.frames; ++i) b.data[i] *= 1.0f - 2.0f * into_right_.next();
+    for (int i = 0; i < b.frames; ++i) {
+      b.data[i] *= 1.0f - 2.0f * into_right_.next();
+      into_left_.next();
+      centre_.next();
+    }
     return;
   }
   if (!moving) {

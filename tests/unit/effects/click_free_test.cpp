@@ -172,7 +172,7 @@ const ClickCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Effects, ClickFree, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace vocari::dsp::testing
