@@ -16,6 +16,7 @@
 #include "fakes/temp_folder.h"
 #include "integration/playback/test_media.h"
 #include "platform/gst/gst_audio_capture.h"
+#include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_pulled_audio.h"
 #include "platform/gst/gst_sound_player.h"
 
@@ -198,6 +199,7 @@ TEST(PulledAudio, KeepsRealTimeAndStopsRendering) {
 // A sink that keeps every buffer it gets (an unread appsink) holds more than the buffers made in
 // advance: the streaming thread goes on rendering instead of waiting for one to come back.
 TEST(PulledAudio, NeverWaitsOnItsBufferPool) {
+  ensure_initialised();
   GstElement* hoarder = gst_element_factory_make("appsink", nullptr);
   ASSERT_NE(hoarder, nullptr);
   g_object_set(hoarder, "sync", TRUE, "max-buffers", 0u, "drop", FALSE, nullptr);
