@@ -75,9 +75,14 @@ class ProgressPrinter {
       std::fflush(stderr);
       return;
     }
-    if (p.done != p.total && now - last_line_ < std::chrono::seconds(1) && printed_) return;
+    // A line a second or every twentieth of the files, whichever comes first.
+    if (printed_ && p.done != p.total && now - last_line_ < std::chrono::seconds(1) &&
+        p.done - last_done_ < p.total / 20) {
+      return;
+    }
     printed_ = true;
     last_line_ = now;
+    last_done_ = p.done;
     fmt::print(out_, "scanned {} of {} files ({:.0f} files/s)\n", p.done, p.total, rate);
     out_.flush();
   }
@@ -92,6 +97,7 @@ class ProgressPrinter {
   bool started_ = false;
   bool printed_ = false;
   std::size_t first_done_ = 0;
+  std::size_t last_done_ = 0;
   Clock::time_point start_ = Clock::now();
   Clock::time_point last_line_{};
 };

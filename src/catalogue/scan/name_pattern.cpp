@@ -141,7 +141,19 @@ ParsedName ParseFileName(const std::filesystem::path& file, const std::vector<Na
     return {std::nullopt, "the file name is not UTF-8 text (convert it, e.g. with convmv)"};
   }
   bool has_text = false;
-  for (const char32_t c : DecodeUtf8(stem)) has_text = has_text || (!IsPunctuationOrSpace(c) && DigitValue(c) < 0);
+  std::string digits;
+  for (const char32_t c : DecodeUtf8(stem)) {
+    has_text = has_text || (!IsPunctuationOrSpace(c) && DigitValue(c) < 0);
+    if (DigitValue(c) >= 0) digits += static_cast<char>('0' + DigitValue(c));
+  }
+  // Collections named by song number ("12340.mpg") keep their numbers; the number is
+  // the only title there is.
+  if (!has_text && !digits.empty() && digits.size() <= 5 && digits.size() == DecodeUtf8(stem).size()) {
+    NameFields fields;
+    fields.code = std::string(5 - digits.size(), '0') + digits;
+    fields.title = stem;
+    return {std::move(fields), {}};
+  }
   if (!has_text) return {std::nullopt, "the name holds no title, only digits or separators"};
   for (const auto& pattern : patterns) {
     if (auto fields = pattern.Match(file)) return {std::move(fields), {}};

@@ -61,7 +61,8 @@ struct ParsedName {
   std::string problem;  // why no title could be taken from the name
 };
 
-// Tries the patterns in order. A name that is not UTF-8, or holds nothing but digits and
+// Tries the patterns in order. A name of one to five digits alone is the song's number
+// and its title. A name that is not UTF-8, or holds nothing else but digits and
 // separators, has no title.
 ParsedName ParseFileName(const std::filesystem::path& file, const std::vector<NamePattern>& patterns);
 

@@ -34,6 +34,7 @@ TEST(NamePatterns, FieldsFromNames) {
       {"/s/紅豆.avi", "", "", "紅豆", "", ""},
       {"/s/Hey Jude.mp3", "", "", "Hey Jude", "", ""},
       {"/s/  月亮代表我的心 .mpg", "", "", "月亮代表我的心", "", ""},
+      {"/s/12340.mpg", "12340", "", "12340", "", ""},  // named by song number
       // --pattern ones come first.
       {"/x/國語/周杰倫/晴天.mpg", "", "周杰倫", "晴天", "國語", ""},
       {"/s/小酒窩(合唱).mpg", "", "", "小酒窩", "", "合唱"},
@@ -53,7 +54,8 @@ TEST(NamePatterns, FieldsFromNames) {
 
 TEST(NamePatterns, NamesWithoutATitleSayWhy) {
   const auto patterns = DefaultPatterns();
-  EXPECT_EQ(ParseFileName("/s/12345.mpg", patterns).problem, "the name holds no title, only digits or separators");
+  EXPECT_EQ(ParseFileName("/s/123456.mpg", patterns).problem, "the name holds no title, only digits or separators");
+  EXPECT_EQ(ParseFileName("/s/12-34.mpg", patterns).problem, "the name holds no title, only digits or separators");
   EXPECT_EQ(ParseFileName("/s/--- .mpg", patterns).problem, "the name holds no title, only digits or separators");
   const auto latin1 = ParseFileName(std::string("/s/caf\xE9.mp3"), patterns);
   EXPECT_FALSE(latin1.fields);
@@ -90,7 +92,8 @@ TEST(NamePatterns, TagsComeBeforeTheName) {
       {"/s/王菲 - 紅豆.mp3", MediaTags{"", "Faye Wong"}, "紅豆", "Faye Wong"},
       {"/s/王菲 - 紅豆.mp3", std::nullopt, "紅豆", "王菲"},
       {"/s/12345.mp3", MediaTags{"紅豆", ""}, "紅豆", ""},
-      {"/s/12345.mp3", std::nullopt, "", ""},
+      {"/s/12345.mp3", std::nullopt, "12345", ""},
+      {"/s/123456.mp3", std::nullopt, "", ""},
   };
   const auto patterns = DefaultPatterns();
   const std::unordered_map<std::string, std::string> singers;
