@@ -157,7 +157,12 @@ ScanReport RunScan(CatalogueStore& store, TagReader& tags, KnownFiles& known, co
       } catch (const std::exception&) {
         file_tags.reset();  // unreadable tags: the name still tells the title
       }
-      work[k] = Work{f, DeriveSong(path, file_tags, context)};
+      try {
+        work[k] = Work{f, DeriveSong(path, file_tags, context)};
+      } catch (const std::exception& e) {
+        work[k] = Work{f, {}};
+        work[k].song.problem = std::string("cannot be read: ") + e.what();
+      }
     });
     for (auto& w : work) {
       const PlanItem& item = plan.items[w.found];

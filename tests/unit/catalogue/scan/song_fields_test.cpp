@@ -29,6 +29,7 @@ TEST(TitleFields, NumAndPhoneticInitialOfRealTitles) {
       {"快樂天堂", "4", "ㄎ"},       {"海波浪", "3", "ㄏ"},       {"福氣啦", "3", "ㄈ"},
       {"等一個人咖啡", "6", "ㄉ"},   {"你是我的眼", "5", "ㄋ"},   {"綠島小夜曲", "5", "ㄌ"},
       {"明天會更好", "5", "ㄇ"},     {"不了情", "3", "ㄅ"},
+      {"乾杯", "2", "ㄍ"},  // Unihan: qián in the mainland, gān in Taiwan; the Taiwan reading
       {"《青花瓷》", "5", "ㄑ"},     // brackets do not start the reading
       {"ㄅㄆㄇ", "3", "ㄅ"},
       // Ten characters and more count as "多".
