@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -133,11 +134,29 @@ TEST_F(ScanTool, AKilledOrInterruptedScanLeavesTheCatalogueAsItWas) {
   ASSERT_EQ(Tool(install, "scan '" + many.string() + "' '" + (work_ / "first").string() + "'", &out), 0) << out;
   EXPECT_NE(out.find("added 6000, updated 0, moved 0, removed 0, unchanged 1"), std::string::npos) << out;
   EXPECT_EQ(Rows(install).size(), 6001u);
+
+  // A rescan after deleting ten files and moving one removes ten songs and keeps the moved
+  // one's number, in the real catalogue.
+  std::string moved_code;
+  for (const auto& row : Rows(install)) {
+    if (row.path == (many / "0" / "歌0.wav").string()) moved_code = row.code;
+  }
+  ASSERT_FALSE(moved_code.empty());
+  fs::rename(many / "0" / "歌0.wav", many / "1" / "歌0.wav");
+  for (int i = 1; i <= 10; ++i) fs::remove(many / std::to_string(i % 20) / ("歌" + std::to_string(i) + ".wav"));
+  ASSERT_EQ(Tool(install, "scan '" + many.string() + "'", &out), 0) << out;
+  EXPECT_NE(out.find("added 0, updated 0, moved 1, removed 10, unchanged 5989"), std::string::npos) << out;
+  const auto after = Rows(install);
+  EXPECT_EQ(after.size(), 5991u);
+  const auto moved = std::find_if(after.begin(), after.end(), [&](const SongRecord& r) { return r.code == moved_code; });
+  ASSERT_NE(moved, after.end());
+  EXPECT_EQ(moved->path, (many / "1" / "歌0.wav").string());
 }
 
 TEST_F(ScanTool, ScannedFixturesAndDemoSongsPlayByTheirNumbers) {
   const char* fixtures_env = std::getenv("VOCARI_FIXTURES");
-  const fs::path fixtures = fixtures_env != nullptr ? fixtures_env : "";
+  // Songs are listed by the absolute, normalised path the scan was given.
+  const fs::path fixtures = fixtures_env != nullptr ? fs::absolute(fixtures_env).lexically_normal() : fs::path();
   if (fixtures.empty() || !fs::is_directory(fixtures)) GTEST_SKIP() << "no real-world fixtures folder";
   if (!fs::exists(bin_ / "vocari") || !fs::exists(bin_ / "demo" / "SONGS")) GTEST_SKIP() << "build the demo first";
   // A demo install folder without its catalogue: the scan builds a new one.
