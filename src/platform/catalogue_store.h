@@ -51,6 +51,8 @@ class CatalogueWriteBatch {
   virtual ~CatalogueWriteBatch() = default;
   // Adds the row, or replaces the row with the same KtvCode in place (it keeps its position).
   virtual void Upsert(const SongRecord& row) = 0;
+  // Deletes the row with the code, if there is one (a scan removing a song whose file is gone).
+  virtual void Remove(std::string_view code) = 0;
   virtual void Commit() = 0;
 };
 

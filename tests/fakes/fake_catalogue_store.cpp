@@ -51,6 +51,10 @@ class FakeBatch final : public CatalogueWriteBatch {
     if (found != rows_.end()) *found = row;
     else rows_.push_back(row);
   }
+  void Remove(std::string_view code) override {
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const SongRecord& r) { return r.code == code; }),
+                rows_.end());
+  }
   void Commit() override {
     if (store_.fail_writes) throw CatalogueError("fake catalogue: write failed");
     store_.rows() = std::move(rows_);
