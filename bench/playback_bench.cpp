@@ -63,9 +63,11 @@ BENCHMARK(BM_UnpackContainer200MB)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "platform/gst/gst_media_graph.h"
+#include "playback/container_unpacker.h"
 
 namespace {
 
@@ -177,6 +179,62 @@ void BM_NextSongToFirstAudio(benchmark::State& state) {
   state.counters["worst_ms"] = worst;
 }
 BENCHMARK(BM_NextSongToFirstAudio)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A queued 200 MB container: unpacked in the background while the song before it plays, it then
+// starts as a plain file does. Figures: first audio of the plain file, of the container found
+// unpacked (the time the loader adds is one lookup), and of the container unpacked at load.
+void BM_QueuedContainerToFirstAudio(benchmark::State& state) {
+  const fs::path plain = kSongDir / "long.wav", packed = kSongDir / "long.XXX";
+  if (!fs::exists(plain)) {
+    fs::create_directories(kSongDir);
+    // 1190 s of a tone, 16-bit stereo: 200 MB.
+    run_launch("audiotestsrc num-buffers=1190 samplesperbuffer=44100 ! audio/x-raw,rate=44100,channels=2,format=S16LE ! "
+               "wavenc ! filesink location=\"" + plain.string() + "\"");
+    vocari::playback::CompressFile(plain, packed, 1);
+  }
+  double plain_ms = 0, queued_ms = 0, at_load_ms = 0;
+  for (auto _ : state) {
+    TimedGraph t;
+    plain_ms += t.start(plain);
+    t.graph->Close();
+
+    std::mutex mutex;
+    std::vector<std::function<void()>> posted;
+    vocari::playback::ContainerUnpacker unpacker([&](std::function<void()> work) {
+      std::lock_guard lock(mutex);
+      posted.push_back(std::move(work));
+    });
+    const auto& unpack = unpacker.start(packed.string(), kSongDir / "1.RMVB", UINT64_MAX);
+    while (!unpack.done) {  // the song before plays meanwhile
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::vector<std::function<void()>> work;
+      {
+        std::lock_guard lock(mutex);
+        work.swap(posted);
+      }
+      for (auto& w : work) w();
+    }
+    const auto t0 = Clock::now();
+    const auto* found = unpacker.find(packed.string());
+    const bool usable = found && found->result.ok && fs::is_regular_file(found->target);
+    const double lookup_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (!usable) state.SkipWithError("the container did not unpack");
+    queued_ms += lookup_ms + t.start(found->target);
+    t.graph->Close();
+
+    const auto t1 = Clock::now();
+    vocari::playback::UncompressFile(packed, kSongDir / "2.RMVB");
+    at_load_ms += std::chrono::duration<double, std::milli>(Clock::now() - t1).count() + t.start(kSongDir / "2.RMVB");
+    t.graph->Close();
+    fs::remove(kSongDir / "2.RMVB");
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["plain_first_audio_ms"] = plain_ms / n;
+  state.counters["queued_container_first_audio_ms"] = queued_ms / n;
+  state.counters["difference_ms"] = (queued_ms - plain_ms) / n;
+  state.counters["unpacked_at_load_first_audio_ms"] = at_load_ms / n;
+}
+BENCHMARK(BM_QueuedContainerToFirstAudio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 double cpu_seconds() {
   rusage u{};

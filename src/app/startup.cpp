@@ -128,6 +128,7 @@ void Form1::bye() {
     display_modes.RestoreDisplayMode();
     WaitSeconds(2);
     ShowDesktopWindow(1);
+    loader.RemoveAllContainers();  // the process ends at once: no destructor removes them
   }
   platform.shell.ExitProcess(0);
   std::abort();  // not reached: the compiler cannot see through the virtual call

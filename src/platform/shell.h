@@ -2,7 +2,9 @@
 // The desktop session around the jukebox: the desktop window, the desktop shell, Num Lock,
 // opening documents and ending the process. Linux sessions have no "Progman" window or
 // Explorer shell; the backend does what is sensible and records what it did or could not do.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,13 @@ class Shell {
 
   // The user's autostart folder, empty when it cannot be resolved.
   virtual std::filesystem::path StartupFolder() = 0;
+
+  // Bytes an unprivileged user may still write on the disk that holds `folder`; empty when
+  // it cannot be told. User-interface thread.
+  virtual std::optional<std::uint64_t> FreeDiskSpace(const std::filesystem::path& folder) {
+    (void)folder;
+    return std::nullopt;
+  }
 
   // Ends the process with `code`. Never returns.
   [[noreturn]] virtual void ExitProcess(int code) = 0;

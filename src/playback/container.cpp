@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,7 @@ UnpackResult inflate_stream(const std::function<std::size_t(std::uint8_t*, std::
   z_stream z{};
   if (inflateInit(&z) != Z_OK) {
     r.error = "zlib cannot start";
+    r.failure = UnpackFailure::CannotWrite;
     return r;
   }
   std::vector<std::uint8_t> in(kContainerChunk), out(kContainerChunk);
@@ -45,17 +47,20 @@ UnpackResult inflate_stream(const std::function<std::size_t(std::uint8_t*, std::
       status = inflate(&z, Z_NO_FLUSH);
       if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR || status == Z_STREAM_ERROR) {
         r.error = std::string("damaged data: ") + (z.msg ? z.msg : "zlib error");
+        r.failure = UnpackFailure::Damaged;
         inflateEnd(&z);
         return r;
       }
       const std::size_t produced = out.size() - z.avail_out;
       if (r.bytes + produced > limit) {
         r.error = "the data is longer than the length field says";
+        r.failure = UnpackFailure::Damaged;
         inflateEnd(&z);
         return r;
       }
       if (produced && !write(out.data(), produced)) {
-        r.error = "cannot write the unpacked file";
+        if (r.failure == UnpackFailure::None) r.failure = UnpackFailure::CannotWrite;
+        if (r.error.empty()) r.error = "cannot write the unpacked file";
         inflateEnd(&z);
         return r;
       }
@@ -65,6 +70,7 @@ UnpackResult inflate_stream(const std::function<std::size_t(std::uint8_t*, std::
   inflateEnd(&z);
   if (status != Z_STREAM_END) {
     r.error = "truncated: the data ends before the compressed stream does";
+    r.failure = UnpackFailure::Damaged;
     return r;
   }
   r.ok = true;
@@ -82,47 +88,74 @@ bool read_length(std::FILE* f, std::int64_t& length) {
 
 }  // namespace
 
-UnpackResult UncompressFile(const std::filesystem::path& source, const std::filesystem::path& target) {
+UnpackResult UncompressFile(const std::filesystem::path& source, const std::filesystem::path& target,
+                            const UnpackOptions& options) {
   UnpackResult r;
+  const auto fail = [&r](UnpackFailure kind, std::string error) {
+    r.failure = kind;
+    r.error = std::move(error);
+    return r;
+  };
   std::error_code ec;
   std::filesystem::remove(target, ec);  // an older file of the same name must never be played instead
   File in(std::fopen(source.c_str(), "rb"));
-  if (!in) {
-    r.error = "cannot open the container";
-    return r;
-  }
+  if (!in) return fail(UnpackFailure::CannotRead, "cannot open the container");
   std::int64_t length = 0;
-  if (!read_length(in.get(), length)) {
-    r.error = "too short for a container";
-    return r;
-  }
-  if (length < 0) {
-    r.error = "negative length field";
-    return r;
-  }
+  if (!read_length(in.get(), length)) return fail(UnpackFailure::Damaged, "too short for a container");
+  if (length < 0) return fail(UnpackFailure::Damaged, "negative length field");
+  if (static_cast<std::uint64_t>(length) > options.max_bytes)
+    return fail(UnpackFailure::NoSpace, "not enough free space for the unpacked file: it takes " +
+                                            std::to_string(length) + " bytes, " + std::to_string(options.max_bytes) +
+                                            " are free");
   const auto partial = std::filesystem::path(target.string() + ".part");
   File out(std::fopen(partial.c_str(), "wb"));
-  if (!out) {
-    r.error = "cannot create " + partial.string();
-    return r;
-  }
-  r = inflate_stream([&](std::uint8_t* p, std::size_t n) { return std::fread(p, 1, n, in.get()); },
-                     [&](const std::uint8_t* p, std::size_t n) { return std::fwrite(p, 1, n, out.get()) == n; },
-                     static_cast<std::uint64_t>(length));
+  if (!out) return fail(UnpackFailure::CannotWrite, "cannot create " + partial.string());
+  int write_errno = 0;
+  const auto cancelled = [&options] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
+  r = inflate_stream(
+      [&](std::uint8_t* p, std::size_t n) { return cancelled() ? 0 : std::fread(p, 1, n, in.get()); },
+      [&](const std::uint8_t* p, std::size_t n) {
+        if (std::fwrite(p, 1, n, out.get()) == n) return true;
+        write_errno = errno;
+        return false;
+      },
+      static_cast<std::uint64_t>(length));
   if (r.ok && std::fflush(out.get()) != 0) {
+    write_errno = errno;
     r.ok = false;
+    r.failure = UnpackFailure::CannotWrite;
     r.error = "cannot write the unpacked file";
   }
-  out.reset();
+  if (std::fclose(out.release()) != 0 && r.ok) {
+    write_errno = errno;
+    r.ok = false;
+    r.failure = UnpackFailure::CannotWrite;
+    r.error = "cannot write the unpacked file";
+  }
+  if (!r.ok && cancelled()) {
+    r.failure = UnpackFailure::Cancelled;
+    r.error = "cancelled";
+  } else if (!r.ok && (write_errno == ENOSPC || write_errno == EDQUOT)) {
+    r.failure = UnpackFailure::NoSpace;
+    r.error = "the disk of the unpacked file is full (" + std::to_string(r.bytes) + " bytes written)";
+  }
   if (r.ok) {
     std::filesystem::rename(partial, target, ec);
     if (ec) {
       r.ok = false;
+      r.failure = UnpackFailure::CannotWrite;
       r.error = "cannot rename the unpacked file: " + ec.message();
     }
   }
   if (!r.ok) std::filesystem::remove(partial, ec);
   return r;
+}
+
+std::int64_t ContainerLength(const std::filesystem::path& source) {
+  File in(std::fopen(source.c_str(), "rb"));
+  std::int64_t length = -1;
+  if (!in || !read_length(in.get(), length)) return -1;
+  return length;
 }
 
 UnpackResult DecompressBytes(std::vector<std::uint8_t>& buffer, std::int64_t expected_length) {

@@ -149,6 +149,7 @@ void MediaPlayer::CloseFile() {
   if (g.is_open()) g.Stop();
   f_.effects.chain.Clear();
   g.Close();
+  f_.loader.RemoveUnneededContainers();
   sldPosition = 0;
   sldPosition_Enabled = false;
   tmrPosition_Enabled = false;

@@ -1,12 +1,17 @@
 #include "playback/song_loader.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "app/form1.h"
 #include "playback/container.h"
 #include "queue/reservation_queue.h"
+#include "runtime/timer.h"
 
 namespace vocari::playback {
+
+SongLoader::SongLoader(Form1& form)
+    : f_(form), unpacker_([&loop = form.loop](std::function<void()> work) { loop.post(std::move(work)); }) {}
 
 namespace {
 constexpr int kUnpackFailed = 5;
@@ -112,6 +117,7 @@ void SongLoader::LoadKeyPlayFile() {
   }
   f.LblTitle.set_Visible(true);
   f.KeyReady = true;
+  PrefetchNext();
 }
 
 void SongLoader::load_failed() {
@@ -129,11 +135,19 @@ void SongLoader::load_failed() {
 void SongLoader::ZlibCmdDecompress() {
   Form1& f = f_;
   try {
-    ++ContainerCounter;
-    std::filesystem::create_directories(f.TempFolder);
-    const std::filesystem::path target = f.TempFolder / (std::to_string(ContainerCounter) + ".RMVB");
+    // Stopped, the song before holds no file; the unpacked files nobody needs go (their space too).
     if (f.platform.media.is_open()) f.platform.media.Stop();
-    UncompressFile(f.CurrentSongPath, target);
+    RemoveUnneededContainers();
+    const std::string source = f.CurrentSongPath;
+    std::filesystem::path target;
+    if (const auto* u = usable_unpack(source)) {
+      target = u->target;  // unpacked while the song before played, or queued twice
+    } else {
+      ++ContainerCounter;
+      std::filesystem::create_directories(f.TempFolder);
+      target = f.TempFolder / (std::to_string(ContainerCounter) + ".RMVB");
+    }
+    UncompressFile(source, target);
     f.CurrentSongPath = target.string();
   } catch (const std::exception& e) {
     f.errors.raise(kUnpackFailed, e.what());
@@ -142,12 +156,88 @@ void SongLoader::ZlibCmdDecompress() {
   }
 }
 
-bool SongLoader::UncompressFile(const std::filesystem::path& source, const std::filesystem::path& target) {
-  const UnpackResult r = playback::UncompressFile(source, target);
-  if (r.ok) return true;
-  f_.errors.raise(kUnpackFailed, r.error.empty() ? "damaged song container" : r.error);
-  f_.LogError("UncompressFile");
+bool SongLoader::UncompressFile(const std::string& source, const std::filesystem::path& target) {
+  Form1& f = f_;
+  const ContainerUnpacker::Unpack* u = usable_unpack(source);
+  if (!u || u->target != target) start_unpack(source, target);
+  // The worker posts its result; meanwhile the screen is drawn and timers run. The poll timer
+  // gives the loop a deadline, so a wait never depends on a wake-up alone.
+  Timer poll(f.loop, "UncompressFile", 50, true);
+  poll.on_tick([] {});
+  f.loop.run_until([&] {
+    const auto* now = unpacker_.find(source);
+    return !now || now->done;
+  });
+  u = unpacker_.find(source);
+  if (u && u->done && u->result.ok) return true;
+  UnpackResult failed;
+  if (u && u->done) {
+    failed = u->result;
+  } else {
+    failed.error = "the unpack was stopped";
+    failed.failure = UnpackFailure::Cancelled;
+  }
+  unpacker_.forget(source);
+  report_unpack_failure(failed);
   return false;
+}
+
+void SongLoader::report_unpack_failure(const UnpackResult& result) {
+  Form1& f = f_;
+  f.errors.raise(kUnpackFailed, result.error.empty() ? "damaged song container" : result.error);
+  f.LogError("UncompressFile");
+  switch (result.failure) {
+    case UnpackFailure::NoSpace: f.ShowMessage("【暫存空間不足 - 無法播放】"); break;
+    case UnpackFailure::Damaged: f.ShowMessage("【歌曲檔損壞 - 無法播放】"); break;
+    default: f.ShowMessage("【歌曲解壓失敗 - 無法播放】"); break;
+  }
+  // Long enough to be read: the queue moves on to the next song right after.
+  f.WaitSeconds(kUnpackMessageSeconds);
+}
+
+const ContainerUnpacker::Unpack* SongLoader::usable_unpack(const std::string& source) const {
+  const auto* u = unpacker_.find(source);
+  if (!u) return nullptr;
+  if (!u->done) return u;
+  std::error_code ec;
+  return u->result.ok && std::filesystem::is_regular_file(u->target, ec) ? u : nullptr;
+}
+
+const ContainerUnpacker::Unpack& SongLoader::start_unpack(const std::string& source,
+                                                          const std::filesystem::path& target) {
+  // The file may take what the disk has free, less a reserve and what other unpacks still write.
+  std::uint64_t budget = UINT64_MAX;
+  if (const auto free = f_.platform.shell.FreeDiskSpace(f_.TempFolder)) {
+    const std::uint64_t taken = kFreeSpaceReserve + unpacker_.pending_bytes();
+    budget = *free > taken ? *free - taken : 0;
+  }
+  return unpacker_.start(source, target, budget);
+}
+
+void SongLoader::PrefetchNext() {
+  const auto& paths = f_.queue.LstSongPath;
+  for (std::size_t i = 0; i < paths.size() && i < 2; ++i) {
+    const std::string& source = paths[i];
+    std::error_code ec;
+    if (!IsContainerPath(source) || usable_unpack(source) || !std::filesystem::is_regular_file(source, ec)) continue;
+    // The song playing was unpacked when it was loaded; one that failed is not tried again here.
+    if (unpacker_.find(source)) continue;
+    try {
+      ++ContainerCounter;
+      std::filesystem::create_directories(f_.TempFolder);
+      start_unpack(source, f_.TempFolder / (std::to_string(ContainerCounter) + ".RMVB"));
+    } catch (const std::exception&) {
+      // Tried again, and reported, when the song loads.
+    }
+  }
+}
+
+void SongLoader::RemoveUnneededContainers() {
+  const auto& queued = f_.queue.LstSongPath;
+  const std::string& open = f_.CurrentSongPath;
+  unpacker_.keep_only([&](const ContainerUnpacker::Unpack& u) {
+    return u.target.string() == open || std::find(queued.begin(), queued.end(), u.source) != queued.end();
+  });
 }
 
 }  // namespace vocari::playback

@@ -78,6 +78,7 @@ bool ReservationQueue::AppendCurrentRecord() {
               f_.TxtSongKey8});
   set_count(LstSong.size());
   if (f_.TxtSongSum == "1") f_.Timer1keycode.set_Enabled(true);
+  f_.loader.PrefetchNext();
   return true;
 }
 
@@ -107,6 +108,7 @@ void ReservationQueue::InsertSong() {
     from = std::move(to);
     to.clear();
   }
+  f_.loader.PrefetchNext();
   f_.LblTitle.set_Caption(std::string(kInserted) + LstSongName[1]);
   f_.LblTitle.set_Visible(true);
   f_.Timer2keycode.set_Enabled(true);

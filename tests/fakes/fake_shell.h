@@ -34,6 +34,7 @@ class FakeShell final : public Shell {
     return true;
   }
   std::filesystem::path StartupFolder() override { return startup_folder; }
+  std::optional<std::uint64_t> FreeDiskSpace(const std::filesystem::path&) override { return free_space; }
   [[noreturn]] void ExitProcess(int code) override {
     calls.push_back("ExitProcess(" + std::to_string(code) + ")");
     throw ProcessExited(code);
@@ -44,6 +45,7 @@ class FakeShell final : public Shell {
   bool numlock = false;
   CloseResult close_result = CloseResult::NotRunning;
   std::filesystem::path startup_folder = "/home/user/.config/autostart";
+  std::optional<std::uint64_t> free_space;  // unknown unless a test sets it
   std::vector<std::string> calls;
 };
 

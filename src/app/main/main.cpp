@@ -19,6 +19,7 @@
 #include "platform/gst/gst_pulled_audio.h"
 #include "platform/gst/gst_sound_player.h"
 #include "platform/linux/linux_shell.h"
+#include "platform/linux/process_memory.h"
 #include "platform/linux/steady_clock.h"
 #include "platform/sdl/font_installer.h"
 #include "platform/sdl/sdl_clock.h"
@@ -28,6 +29,7 @@
 #include "runtime/pump_source.h"
 
 int main(int argc, char** argv) {
+  vocari::linux_backend::LimitMallocArenas();
   CLI::App cli{"Vocari karaoke jukebox"};
   std::string install_folder, script, audio_out;
   bool headless = false;

@@ -273,6 +273,7 @@ void GstMediaGraph::Close() {
   if (shared_->video) shared_->video->clear_video();
   state_ = "stopped";
   has_video_ = has_audio_ = audio_filter_ = false;
+  seekable_ = true;
   rate_ = 1.0;
   duration_cache_ = 0.0;
   last_position_ = 0.0;
@@ -322,25 +323,52 @@ double GstMediaGraph::CurrentPosition() const {
   return last_position_;
 }
 
+bool GstMediaGraph::seek(double rate, double seconds) {
+  if (!seekable_) return false;
+  const auto t = static_cast<gint64>(seconds * GST_SECOND);
+  if (gst_element_seek(pipeline_, rate, GST_FORMAT_TIME,
+                       static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET, t,
+                       GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE))
+    return true;
+  // A demuxer may refuse a seek after it has flushed the sinks and then never feed them again:
+  // RealMedia files without an index (rmdemux finds no offset and stops reading) would freeze on
+  // their first picture. The sinks then wait for data with the graph's state change pending.
+  // Such a song starts again from the top and is not sought again.
+  GstState current = GST_STATE_VOID_PENDING, pending = GST_STATE_VOID_PENDING;
+  if (gst_element_get_state(pipeline_, &current, &pending, 0) == GST_STATE_CHANGE_ASYNC) {
+    seekable_ = false;
+    restart_from_top();
+  }
+  return false;
+}
+
+void GstMediaGraph::restart_from_top() {
+  if (state_ == "stopped") return;
+  const GstState target = state_ == "playing" ? GST_STATE_PLAYING : GST_STATE_PAUSED;
+  gst_element_set_state(pipeline_, GST_STATE_READY);
+  gst_element_set_state(pipeline_, target);
+  last_position_ = 0.0;
+}
+
 bool GstMediaGraph::SetCurrentPosition(double seconds) {
   if (!pipeline_) return false;
   if (seconds < 0) seconds = 0;
-  const auto t = static_cast<gint64>(seconds * GST_SECOND);
-  const bool ok = gst_element_seek(pipeline_, rate_, GST_FORMAT_TIME,
-                                   static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                   GST_SEEK_TYPE_SET, t, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-  if (ok) last_position_ = seconds;
-  return ok;
+  if (!seekable_ && seconds == 0.0) {
+    restart_from_top();
+    return true;
+  }
+  if (seek(rate_, seconds)) {
+    last_position_ = seconds;
+    return true;
+  }
+  return seconds == 0.0 && !seekable_;  // restarted from the top, where it was sent
 }
 
 bool GstMediaGraph::SetRate(double rate) {
   if (!pipeline_ || rate <= 0.0) return false;
-  const auto t = static_cast<gint64>(CurrentPosition() * GST_SECOND);
-  const bool ok = gst_element_seek(pipeline_, rate, GST_FORMAT_TIME,
-                                   static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                   GST_SEEK_TYPE_SET, t, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-  if (ok) rate_ = rate;
-  return ok;
+  if (!seek(rate, CurrentPosition())) return false;
+  rate_ = rate;
+  return true;
 }
 
 MediaGraphStatus GstMediaGraph::status() const {
@@ -368,6 +396,9 @@ GstBusSyncReply GstMediaGraph::on_bus_message(GstBus*, GstMessage* message, gpoi
       if (wake) (*static_cast<std::function<void()>*>(wake))();
       return GST_BUS_PASS;
     default:
+      // Dropping a message is the handler's to finish: each one holds its sender, so a message
+      // left unreffed keeps the whole song's graph (threads, buffers, the bus's sockets) alive.
+      gst_message_unref(message);
       return GST_BUS_DROP;
   }
 }

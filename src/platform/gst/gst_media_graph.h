@@ -86,6 +86,10 @@ class GstMediaGraph final : public MediaGraph {
   GstElement* make_video_sink();
   GstElement* make_audio_filter();
   bool set_state(GstState state);
+  // A flushing seek; false when the graph refused it (it then plays on from the top).
+  bool seek(double rate, double seconds);
+  // READY and back to the state the song was in: the streams start again from the beginning.
+  void restart_from_top();
 
   GstMediaGraphOptions options_;
   std::shared_ptr<Shared> shared_;
@@ -94,6 +98,7 @@ class GstMediaGraph final : public MediaGraph {
   std::filesystem::path path_;
   std::string state_ = "stopped";
   bool has_video_ = false, has_audio_ = false, audio_filter_ = false;
+  bool seekable_ = true;  // false once the song's graph refused a seek
   double rate_ = 1.0;
   std::string last_error_;
   mutable double duration_cache_ = 0.0;

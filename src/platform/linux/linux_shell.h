@@ -20,6 +20,7 @@ class LinuxShell : public Shell {
   bool EnsureNumLock() override;
   bool OpenDocument(const std::filesystem::path& file) override;
   std::filesystem::path StartupFolder() override;
+  std::optional<std::uint64_t> FreeDiskSpace(const std::filesystem::path& folder) override;
   [[noreturn]] void ExitProcess(int code) override;
   const std::vector<std::string>& notes() const override { return notes_; }
 

@@ -1,5 +1,6 @@
 // A queue of generated songs played headless through GStreamer by the whole jukebox: a song
-// container, an MP3 without picture that ends by itself and a broken file that is skipped.
+// container, an MP3 without picture that ends by itself and a broken file that is skipped; a
+// large container unpacks while the loop goes on.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -50,10 +51,18 @@ struct GstJukebox : ::testing::Test {
     ASSERT_TRUE(playback::CompressFile(video, songs / "clip.XXX").ok);
     ASSERT_EQ(testing_media::make_audio(songs / "tone.mp3", 2.0), "");
     std::ofstream(songs / "broken.mpg", std::ios::binary) << std::string(4096, '\x5a');
+    {
+      // 64 MB of nothing: it takes a while to unpack and then cannot play.
+      std::ofstream nothing(songs / "nothing.bin", std::ios::binary);
+      const std::string block(1 << 20, '\0');
+      for (int i = 0; i < 64; ++i) nothing << block;
+    }
+    ASSERT_TRUE(playback::CompressFile(songs / "nothing.bin", songs / "nothing.XXX", 1).ok);
     install.write("FONT.INI", fakes::FormFixture::default_ini() + "[隨機播]\n啟動=1\n");
     install.write("KTV.db", "");
     fake.catalogue.rows = {row("40001", "容器歌", songs / "clip.XXX"), row("40002", "純音樂", songs / "tone.mp3"),
-                           row("40003", "壞檔", songs / "broken.mpg"), row("40004", "影片", video)};
+                           row("40003", "壞檔", songs / "broken.mpg"), row("40004", "影片", video),
+                           row("40005", "大容器", songs / "nothing.XXX")};
 
     gst::GstMediaGraphOptions options;
     options.wake = [this] { clock.wake(); };
@@ -148,6 +157,18 @@ TEST_F(GstJukebox, AThreeSongQueuePlaysThroughToTheEndScreen) {
   EXPECT_NE(log.find("OpenFile"), std::string::npos) << log;
   EXPECT_TRUE(f.queue.empty());
   EXPECT_TRUE(f.KeyReady);
+}
+
+TEST_F(GstJukebox, ALargeContainerUnpacksWhileTheLoopRuns) {
+  Form1& f = *form;
+  const fs::path partial = f.TempFolder / "1.RMVB.part";
+  bool seen_unpacking = false;
+  Timer watch(loop, "watch", 5, true);
+  watch.on_tick([&] { seen_unpacking = seen_unpacking || fs::exists(partial); });
+  type("40005");
+  ASSERT_TRUE(run_until([&] { return f.queue.empty() && f.KeyReady; }, 20));
+  EXPECT_TRUE(seen_unpacking) << "timers ran while the container was being unpacked";
+  EXPECT_FALSE(fs::exists(partial));
 }
 
 }  // namespace

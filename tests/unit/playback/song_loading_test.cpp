@@ -2,7 +2,12 @@
 // delay, the singer's sex, the master volume; transport and the time texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "playback/media_player.h"
+#include "runtime/timer.h"
 #include "unit/playback/playback_fixture.h"
 
 namespace vocari::playback {
@@ -120,6 +125,65 @@ TEST(SongLoading, ContainersUnpackToNumberedFilesAndStayUnchanged) {
   EXPECT_EQ(f.loader.ContainerCounter, 2);
   EXPECT_EQ(fakes::TempFolder::read(fx.path_of("20008")), before);
   EXPECT_EQ(f.CurrentSongName, "容器二");
+}
+
+// Captions the status line showed while the loop ran, in order, without repeats.
+struct CaptionWatch {
+  CaptionWatch(PlaybackFixture& fx) : timer(fx.loop, "caption-watch", 50, true) {
+    timer.on_tick([this, &fx] {
+      const std::string text = fx.f().LblTitle.text();
+      if (seen.empty() || seen.back() != text) seen.push_back(text);
+    });
+  }
+  bool saw(const std::string& text) const { return std::find(seen.begin(), seen.end(), text) != seen.end(); }
+  Timer timer;
+  std::vector<std::string> seen;
+};
+
+TEST(SongLoading, AContainerWithNoRoomOnTheTempDiskSaysSoAndTheQueueMovesOn) {
+  PlaybackFixture fx;
+  Form1& f = fx.f();
+  fx.fake.shell.free_space = SongLoader::kFreeSpaceReserve + 20;  // the container holds 29 bytes
+  fx.pick("20001");
+  fx.pick("20008");
+  fx.pick("20002");
+  ASSERT_TRUE(fx.run_until([&] { return fx.playing("20001"); }));
+  CaptionWatch watch(fx);
+  fx.press('D');
+  ASSERT_TRUE(fx.run_until([&] { return fx.playing("20002"); }, 60)) << fx.playing_path();
+  EXPECT_TRUE(watch.saw("【暫存空間不足 - 無法播放】")) << ::testing::PrintToString(watch.seen);
+  const std::string log = fx.log();
+  EXPECT_NE(log.find("UncompressFile"), std::string::npos) << log;
+  EXPECT_NE(log.find("not enough free space"), std::string::npos) << log;
+  EXPECT_TRUE(fx.box_texts().empty());
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(f.TempFolder, ec))
+    ADD_FAILURE() << "left in the temporary folder: " << e.path();
+  EXPECT_TRUE(f.KeyReady);
+}
+
+TEST(SongLoading, AnUnpackedFileGoesWhenNoQueuedSongNeedsItAndIsUsedAgainWhileOneDoes) {
+  PlaybackFixture fx;
+  Form1& f = fx.f();
+  const auto first = f.TempFolder / "1.RMVB", second = f.TempFolder / "2.RMVB";
+  fx.pick("20008");
+  fx.pick("20009");
+  fx.pick("20008");  // the first container again, after the second
+  ASSERT_TRUE(fx.run_until([&] { return fx.playing_path() == first.string(); }));
+  // The next container unpacks on its worker meanwhile; waiting for it here in real time keeps the
+  // virtual clock (and the first song) where it is.
+  for (int i = 0; i < 5000 && !std::filesystem::exists(second); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(std::filesystem::exists(second)) << "the next container, unpacked ahead";
+  fx.loop.DoEvents();
+  fx.press('D');
+  EXPECT_EQ(fx.playing_path(), second.string());
+  EXPECT_TRUE(std::filesystem::exists(first)) << "still queued";
+  fx.press('D');
+  EXPECT_EQ(fx.playing_path(), first.string()) << "unpacked once, played twice";
+  EXPECT_FALSE(std::filesystem::exists(second)) << "its song closed and nothing queued needs it";
+  EXPECT_EQ(f.loader.ContainerCounter, 2);
+  EXPECT_EQ(fakes::TempFolder::read(first), "pretend this is an RMVB video");
 }
 
 class PlayDelay : public ::testing::TestWithParam<std::pair<int, int>> {};
