@@ -1,0 +1,18 @@
+#pragma once
+// The microphone: a voice heard on it switches the vocal track on.
+// Stand-in until the feature is built: its steps do nothing but leave a record.
+#include "util/unwired_calls.h"
+
+namespace vocari::recording {
+
+class Microphone {
+ public:
+  explicit Microphone(UnwiredCalls& unwired) : unwired_(unwired) {}
+  // Stops watching the microphone.
+  void StopInput() { unwired_.note("StopInput"); }
+
+ private:
+  UnwiredCalls& unwired_;
+};
+
+}  // namespace vocari::recording
