@@ -5,14 +5,11 @@
 
 namespace vocari::display {
 
-class WindowMode {
+class WindowMode : StandIn {
  public:
-  explicit WindowMode(UnwiredCalls& unwired) : unwired_(unwired) {}
+  using StandIn::StandIn;
   // Makes the main window full-screen again.
-  void FullScreen() { unwired_.note("FullScreen"); }
-
- private:
-  UnwiredCalls& unwired_;
+  void FullScreen() { note("FullScreen"); }
 };
 
 }  // namespace vocari::display

@@ -5,16 +5,13 @@
 
 namespace vocari::menu {
 
-class Menus {
+class Menus : StandIn {
  public:
-  explicit Menus(UnwiredCalls& unwired) : unwired_(unwired) {}
+  using StandIn::StandIn;
   // Clears and hides the song-name captions and the menu headers.
-  void CloseOtherMenu() { unwired_.note("CloseOtherMenu"); }
+  void CloseOtherMenu() { note("CloseOtherMenu"); }
   // Closes the top menu or whichever picker window is open.
-  void CloseTitleFRM() { unwired_.note("CloseTitleFRM"); }
-
- private:
-  UnwiredCalls& unwired_;
+  void CloseTitleFRM() { note("CloseTitleFRM"); }
 };
 
 }  // namespace vocari::menu

@@ -5,14 +5,11 @@
 
 namespace vocari::recording {
 
-class Microphone {
+class Microphone : StandIn {
  public:
-  explicit Microphone(UnwiredCalls& unwired) : unwired_(unwired) {}
+  using StandIn::StandIn;
   // Stops watching the microphone.
-  void StopInput() { unwired_.note("StopInput"); }
-
- private:
-  UnwiredCalls& unwired_;
+  void StopInput() { note("StopInput"); }
 };
 
 }  // namespace vocari::recording

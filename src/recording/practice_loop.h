@@ -5,14 +5,11 @@
 
 namespace vocari::recording {
 
-class PracticeLoop {
+class PracticeLoop : StandIn {
  public:
-  explicit PracticeLoop(UnwiredCalls& unwired) : unwired_(unwired) {}
+  using StandIn::StandIn;
   // Ends the practice loop.
-  void PracticeOff() { unwired_.note("PracticeOff"); }
-
- private:
-  UnwiredCalls& unwired_;
+  void PracticeOff() { note("PracticeOff"); }
 };
 
 }  // namespace vocari::recording

@@ -5,14 +5,11 @@
 
 namespace vocari::recording {
 
-class Recorder {
+class Recorder : StandIn {
  public:
-  explicit Recorder(UnwiredCalls& unwired) : unwired_(unwired) {}
+  using StandIn::StandIn;
   // Ends a recording in progress.
-  void StopRecording() { unwired_.note("StopRecording"); }
-
- private:
-  UnwiredCalls& unwired_;
+  void StopRecording() { note("StopRecording"); }
 };
 
 }  // namespace vocari::recording

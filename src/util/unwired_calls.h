@@ -32,4 +32,16 @@ class UnwiredCalls {
   std::size_t count_ = 0;
 };
 
+// The base of a stand-in for a feature not built yet: its steps only note their calls.
+class StandIn {
+ public:
+  explicit StandIn(UnwiredCalls& unwired) : unwired_(unwired) {}
+
+ protected:
+  void note(std::string_view step) { unwired_.note(step); }
+
+ private:
+  UnwiredCalls& unwired_;
+};
+
 }  // namespace vocari
