@@ -62,6 +62,7 @@ void Form1::on_input(const InputEvent& e) {
       break;
     case InputEvent::Type::Quit:
       bye();
+      break;
     default:
       break;
   }

@@ -106,8 +106,12 @@ class Form1 : public SharedState, public osd::FormControls {
 
   // Start-up (the window's load handler).
   void Form_Load();
-  // The exit procedure; ends the process.
-  [[noreturn]] void bye();
+  // The exit procedure: undoes what start-up did to the desktop, then ends the event loop, so
+  // main returns and every owner closes what it opened, in reverse order of construction.
+  // Later calls (a signal during the exit pause) only end the loop.
+  void bye();
+  // bye has run, or start-up found another copy: the loop is ending.
+  bool exiting() const { return exiting_; }
 
   // Shared helpers.
   void WaitSeconds(double seconds) { loop.WaitSeconds(seconds); }

@@ -75,7 +75,8 @@ bool ScriptRunner::pump() {
     std::string line;
     {
       std::lock_guard lock(mutex_);
-      if (lines_.empty() || form_.loop.now() < resume_at_) break;
+      // Nothing after the program began to end (a line after "quit", or one during the exit pause).
+      if (lines_.empty() || form_.loop.now() < resume_at_ || form_.exiting()) break;
       line = std::move(lines_.front());
       lines_.pop_front();
       ++line_number_;
@@ -141,6 +142,7 @@ bool ScriptRunner::execute(const std::string& line) {
   if (cmd == "quit" && w.size() == 1) {
     out_.flush();
     form_.bye();
+    return true;
   }
   return false;
 }

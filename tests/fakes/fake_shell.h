@@ -7,11 +7,6 @@
 
 namespace vocari::fakes {
 
-// Thrown by FakeShell::ExitProcess: unwinds the test's call like the real exit ends the process.
-struct ProcessExited : std::runtime_error {
-  explicit ProcessExited(int c) : std::runtime_error("process exited"), code(c) {}
-  int code;
-};
 
 class FakeShell final : public Shell {
  public:
@@ -34,10 +29,6 @@ class FakeShell final : public Shell {
     return true;
   }
   std::filesystem::path StartupFolder() override { return startup_folder; }
-  [[noreturn]] void ExitProcess(int code) override {
-    calls.push_back("ExitProcess(" + std::to_string(code) + ")");
-    throw ProcessExited(code);
-  }
   const std::vector<std::string>& notes() const override { return calls; }
 
   bool has_desktop = true;

@@ -52,13 +52,6 @@ std::filesystem::path LinuxShell::StartupFolder() {
   return {};
 }
 
-void LinuxShell::ExitProcess(int code) {
-  if (before_exit) before_exit();
-  std::fflush(nullptr);
-  // At once: threads blocked on input and static destructors are left to the system.
-  std::_Exit(code);
-}
-
 FlockInstanceLock::FlockInstanceLock(std::filesystem::path file) : file_(std::move(file)) {}
 
 FlockInstanceLock::~FlockInstanceLock() {

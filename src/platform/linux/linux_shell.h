@@ -20,11 +20,7 @@ class LinuxShell : public Shell {
   bool EnsureNumLock() override;
   bool OpenDocument(const std::filesystem::path& file) override;
   std::filesystem::path StartupFolder() override;
-  [[noreturn]] void ExitProcess(int code) override;
   const std::vector<std::string>& notes() const override { return notes_; }
-
-  // Runs just before the process ends (flushes output, closes the window).
-  std::function<void()> before_exit;
 
  private:
   bool headless_;
