@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/folders.h"
-#include "catalogue/csv.h"
+#include "util/csv.h"
 
 namespace vocari::input {
 
@@ -89,7 +89,7 @@ std::vector<AccessRow> read_key_code_csv(const std::filesystem::path& file, std:
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
 
   std::vector<AccessRow> rows;
-  catalogue::CsvParser parser(body);
+  CsvParser parser(body);
   std::vector<std::string> fields;
   std::size_t line = 0;
   std::string problem;
