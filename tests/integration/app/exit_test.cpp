@@ -119,7 +119,7 @@ TEST_P(ExitBySignal, ASignalWhileASongPlaysEndsTheProgramLikeQuit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ExitBySignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& p) { return std::string(sigabbrev_np(p.param)); });
 
 }  // namespace
 }  // namespace vocari
