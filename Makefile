@@ -7,7 +7,7 @@ JOBS ?= 2
 INSTALL ?=
 ARGS ?=
 
-.PHONY: all setup build run test test-asan test-tsan bench clean
+.PHONY: all setup build run test test-asan test-tsan bench clean check-layers
 
 all: build
 
@@ -23,6 +23,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# The layers hold: no platform header in the core, ports and backends apart, no folder cycle.
+check-layers: setup
+	python3 scripts/check_layers.py
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: setup

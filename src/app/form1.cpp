@@ -26,6 +26,7 @@ Form1::Form1(Platform& p, EventLoop& l, StartOptions options)
   player.attach();
   sequencer.attach();
   random.attach();
+  input.operations.wire(input::Op::mnuExit_Click, [this] { bye(); });
   AutoCloseTimer.on_tick([this] { AutoCloseWarningBox(); });
   Picture1 = {0, 0, 800, 600};
 }
@@ -61,6 +62,7 @@ void Form1::on_input(const InputEvent& e) {
       break;
     case InputEvent::Type::Quit:
       bye();
+      break;
     default:
       break;
   }

@@ -13,8 +13,10 @@
 #include "catalogue/catalogue.h"
 #include "display/display_mode.h"
 #include "display/screen_ratio.h"
+#include "display/window_mode.h"
 #include "effects/effects.h"
 #include "input/input_layer.h"
+#include "menu/menus.h"
 #include "osd/controls.h"
 #include "osd/status_line.h"
 #include "platform/platform.h"
@@ -25,10 +27,14 @@
 #include "queue/random_play.h"
 #include "queue/reservation_queue.h"
 #include "queue/sequencer.h"
+#include "recording/microphone.h"
+#include "recording/practice_loop.h"
+#include "recording/recorder.h"
 #include "runtime/event_loop.h"
 #include "runtime/timer.h"
 #include "settings/definition_file.h"
 #include "settings/settings.h"
+#include "util/unwired_calls.h"
 
 namespace vocari {
 
@@ -76,9 +82,16 @@ class Form1 : public SharedState, public osd::FormControls {
   settings::DefinitionFile deffile;
   display::DisplayModes display_modes;
   osd::StatusLine status;
+  // Calls that reached features not built yet, and those features' stand-ins.
+  UnwiredCalls unwired;
+  menu::Menus menus{unwired};
+  recording::Recorder recorder{unwired};
+  recording::Microphone mic{unwired};
+  recording::PracticeLoop practice{unwired};
+  display::WindowMode window_mode{unwired};
   catalogue::Catalogue catalogue{*this};
   queue::ReservationQueue queue{*this};
-  input::InputLayer input{*this};
+  input::InputLayer input{*this, unwired};
   effects::Effects effects{*this};
   display::ScreenRatio ratio{*this};
   playback::IdleMedia idle{*this};
@@ -93,8 +106,12 @@ class Form1 : public SharedState, public osd::FormControls {
 
   // Start-up (the window's load handler).
   void Form_Load();
-  // The exit procedure; ends the process.
-  [[noreturn]] void bye();
+  // The exit procedure: undoes what start-up did to the desktop, then ends the event loop, so
+  // main returns and every owner closes what it opened, in reverse order of construction.
+  // Later calls (a signal during the exit pause) only end the loop.
+  void bye();
+  // bye has run, or start-up found another copy: the loop is ending.
+  bool exiting() const { return exiting_; }
 
   // Shared helpers.
   void WaitSeconds(double seconds) { loop.WaitSeconds(seconds); }

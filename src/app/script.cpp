@@ -82,7 +82,8 @@ bool ScriptRunner::pump() {
     int number = 0;
     {
       std::lock_guard lock(mutex_);
-      if (lines_.empty() || form_.loop.now() < resume_at_) break;
+      // Nothing after the program began to end (a line after "quit", or one during the exit pause).
+      if (lines_.empty() || form_.loop.now() < resume_at_ || form_.exiting()) break;
       line = std::move(lines_.front());
       lines_.pop_front();
       number = ++line_number_;
@@ -166,6 +167,7 @@ bool ScriptRunner::execute(const std::string& line) {
   if (cmd == "quit" && w.size() == 1) {
     out_.flush();
     form_.bye();
+    return true;
   }
   return false;
 }

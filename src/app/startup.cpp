@@ -30,7 +30,11 @@ void remove_leftover_containers(const std::filesystem::path& temp) {
 
 void Form1::Form_Load() {
   // 1. A second copy ends at once, without a word.
-  if (!platform.instance_lock.try_acquire()) platform.shell.ExitProcess(0);
+  if (!platform.instance_lock.try_acquire()) {
+    exiting_ = true;
+    loop.request_stop();
+    return;
+  }
 
   // 2.
   KeyReady = false;
@@ -58,6 +62,7 @@ void Form1::Form_Load() {
     platform.shell.OpenDocument(InstallFolder / "readme.htm");
     ShowDesktopWindow(1);
     bye();
+    return;
   }
 
   // 9.
@@ -123,6 +128,7 @@ void Form1::bye() {
   // Closing the window while leaving (a nested call) goes straight to the end.
   if (!exiting_) {
     exiting_ = true;
+    player.CloseFile();
     platform.screen.show_cursor(true);
     if (settings.CloseShell) platform.shell.StartDesktopShell();
     display_modes.RestoreDisplayMode();
@@ -130,8 +136,9 @@ void Form1::bye() {
     ShowDesktopWindow(1);
     loader.RemoveAllContainers();  // the process ends at once: no destructor removes them
   }
-  platform.shell.ExitProcess(0);
-  std::abort();  // not reached: the compiler cannot see through the virtual call
+  // The loop ends; main returns and the owners close the rest (music, catalogue, capture file,
+  // lock) as they are destroyed.
+  loop.request_stop();
 }
 
 }  // namespace vocari

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/csv.h"
+#include "util/csv.h"
 #include "catalogue/import.h"
 
 namespace vocari::catalogue {

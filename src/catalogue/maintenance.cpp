@@ -1,6 +1,6 @@
 #include "catalogue/maintenance.h"
 
-#include "catalogue/csv.h"
+#include "util/csv.h"
 #include "catalogue/text.h"
 #include "platform/catalogue_store.h"
 

@@ -15,7 +15,7 @@ std::string trimmed(const std::string& s) {
 }  // namespace
 
 void ScreenRatio::attach() {
-  f_.input.operations.wire("ChangeWindowResize", [this] { ChangeWindowResize(); });
+  f_.input.operations.wire(input::Op::ChangeWindowResize, [this] { ChangeWindowResize(); });
 }
 
 void ScreenRatio::ChangeWindowResize() {

@@ -23,26 +23,26 @@ Effects::Effects(Form1& form)
 
 void Effects::attach() {
   input::Operations& ops = form_.input.operations;
-  ops.wire("KeyUp", [this] { key.KeyUp(); });
-  ops.wire("KeyDown", [this] { key.KeyDown(); });
-  ops.wire("KeyNormal", [this] { key.KeyNormal(); });
-  ops.wire("BoyKey", [this] { key.BoyKey(); });
-  ops.wire("GirlKey", [this] { key.GirlKey(); });
-  ops.wire("TuneBoyGirl", [this] { key.TuneBoyGirl(); });
-  ops.wire("ChangeSong", [this] { channels.ChangeSong(); });
-  ops.wire("ChangeF1", [this] { channels.ChangeF1(); });
-  ops.wire("HIFI3DOn", [this] { channels.HIFI3DOn(); });
-  ops.wire("Mp3Song", [this] { channels.Mp3Song(); });
-  ops.wire("SlowSpeed", [this] { sound.SlowSpeed(); });
-  ops.wire("FastSpeed", [this] { sound.FastSpeed(); });
-  ops.wire("NormalSpeed", [this] { sound.NormalSpeed(); });
-  ops.wire("TrueBass", [this] { sound.TrueBass(); });
-  ops.wire("ChangeEcho", [this] { sound.ChangeEcho(); });
-  ops.wire("ToggleVolume", [this] { sound.ToggleVolume(); });
-  ops.wire("SoundOK", [this] { sound.SoundOK(); });
-  ops.wire("VolumeUp", [this] { volume.VolumeUp(); });
-  ops.wire("VolumeDown", [this] { volume.VolumeDown(); });
-  ops.wire("VolumeMute", [this] { volume.VolumeMute(); });
+  ops.wire(input::Op::KeyUp, [this] { key.KeyUp(); });
+  ops.wire(input::Op::KeyDown, [this] { key.KeyDown(); });
+  ops.wire(input::Op::KeyNormal, [this] { key.KeyNormal(); });
+  ops.wire(input::Op::BoyKey, [this] { key.BoyKey(); });
+  ops.wire(input::Op::GirlKey, [this] { key.GirlKey(); });
+  ops.wire(input::Op::TuneBoyGirl, [this] { key.TuneBoyGirl(); });
+  ops.wire(input::Op::ChangeSong, [this] { channels.ChangeSong(); });
+  ops.wire(input::Op::ChangeF1, [this] { channels.ChangeF1(); });
+  ops.wire(input::Op::HIFI3DOn, [this] { channels.HIFI3DOn(); });
+  ops.wire(input::Op::Mp3Song, [this] { channels.Mp3Song(); });
+  ops.wire(input::Op::SlowSpeed, [this] { sound.SlowSpeed(); });
+  ops.wire(input::Op::FastSpeed, [this] { sound.FastSpeed(); });
+  ops.wire(input::Op::NormalSpeed, [this] { sound.NormalSpeed(); });
+  ops.wire(input::Op::TrueBass, [this] { sound.TrueBass(); });
+  ops.wire(input::Op::ChangeEcho, [this] { sound.ChangeEcho(); });
+  ops.wire(input::Op::ToggleVolume, [this] { sound.ToggleVolume(); });
+  ops.wire(input::Op::SoundOK, [this] { sound.SoundOK(); });
+  ops.wire(input::Op::VolumeUp, [this] { volume.VolumeUp(); });
+  ops.wire(input::Op::VolumeDown, [this] { volume.VolumeDown(); });
+  ops.wire(input::Op::VolumeMute, [this] { volume.VolumeMute(); });
 }
 
 bool Effects::OpenMixerVolume() { return form_.platform.mixer.OpenMixerVolume(); }
@@ -75,10 +75,5 @@ std::string Effects::SongSex() const {
 }
 
 std::string Effects::SongChannel() const { return trim_blanks(form_.TxtSongKey4); }
-
-void Effects::call_if_wired(std::string_view name) {
-  input::Operations& ops = form_.input.operations;
-  if (ops.wired(name)) ops.call(name);
-}
 
 }  // namespace vocari::effects

@@ -28,7 +28,7 @@ class Effects {
   Effects(const Effects&) = delete;
   Effects& operator=(const Effects&) = delete;
 
-  // Wires every effect operation by name for the keys, the keypad and the popup menu.
+  // Wires every effect operation for the keys, the keypad and the popup menu.
   void attach();
 
   // The open song's chain (loaded by the media player when a song opens, cleared when it closes).
@@ -77,9 +77,6 @@ class Effects {
   T* effect(EffectChain::Index i) const {
     return chain.get<T>(i);
   }
-  // Runs an operation another subsystem owns, when it has been wired.
-  void call_if_wired(std::string_view name);
-
   Form1& form() { return form_; }
 
  private:

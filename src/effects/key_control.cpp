@@ -143,12 +143,12 @@ void KeyControl::KeyNormal() {
   e_.sound.TempoOff();
   // Practice loop off.
   f_.Check2 = false;
-  e_.call_if_wired("PracticeOff");
+  f_.practice.PracticeOff();
   f_.Timer2.set_Enabled(false);
   // Microphone sensing off.
   f_.MicBufferBytes = 256;
   f_.Check4 = false;
-  e_.call_if_wired("StopInput");
+  f_.mic.StopInput();
   e_.sound.EchoOn = false;
   e_.sound.ApplyEcho();
   if (f_.settings.AmplifierSwitch == 0) {

@@ -166,12 +166,12 @@ void VocalChannels::ApplySongPreset() {
   f_.Check3 = false;
   ApplyVocalRemoval();
   // A take being recorded stops and is saved; the practice loop and sing-along stop.
-  e_.call_if_wired("StopRecording");
+  f_.recorder.StopRecording();
   f_.Check2 = false;
   f_.MicBufferBytes = 256;
   f_.Check4 = false;
   f_.LblTitle3.set_Visible(false);
-  e_.call_if_wired("StopInput");
+  f_.mic.StopInput();
   f_.TmrMic.set_Enabled(false);
   // Echo off, treble, volume.
   sound.EchoToggle = false;

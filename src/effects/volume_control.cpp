@@ -33,11 +33,11 @@ void VolumeControl::VolumeMute() {
   MuteToggle = !was;
   if (was) {
     // Unmuting with nothing queued: the background music starts again with a new piece.
-    if (!e_.SongQueued() && !f_.RandomPlaying) e_.call_if_wired("RestartIdleMusic");
+    if (!e_.SongQueued() && !f_.RandomPlaying && RestartIdleMusic) RestartIdleMusic();
     f_.ShowMessage("【音量】 " + signed_text(f_.sldVolume.Value));
     MixerPercent = f_.sldVolume.Value;
   } else {
-    e_.call_if_wired("PauseMidi");
+    if (PauseMidi) PauseMidi();
     MixerPercent = 0;
     f_.ShowMessage("【靜音】 ");
   }

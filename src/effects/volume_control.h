@@ -25,6 +25,10 @@ class VolumeControl {
   // starts and gets each change through MidiMasterVolumeChanged.
   long MidiMasterVolume = 80 * 42 - 3000;
   std::function<void(long)> MidiMasterVolumeChanged;
+  // The mute key pauses the background music; unmuting while idle starts a new piece. Set by the
+  // background-music player; unset: nothing to pause.
+  std::function<void()> PauseMidi;
+  std::function<void()> RestartIdleMusic;
 
   void VolumeUp();    // keypad +
   void VolumeDown();  // keypad −

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "input/operations.h"
+
 namespace vocari::input {
 
 inline constexpr int kActionCount = 67;
@@ -16,10 +18,13 @@ inline constexpr int kCustomKeyCount = 64;
 struct HotKeyRow {
   int modifiers;  // Alt 1, Ctrl 2, Shift 4
   int vk;
-  std::string_view operation;  // the operation's name; "digit" for the digit keys
+  std::optional<Op> operation;  // none for the digit keys
 };
 
 extern const std::array<HotKeyRow, kActionCount> HotKeyTable;
+
+// The name of an action code's operation ("digit" for the digit keys); empty above 66.
+std::string_view action_name(int code);
 
 // The digit of a digit key's action code (23..32 main row, 54..63 keypad); nullopt otherwise.
 std::optional<int> digit_of_code(int code);

@@ -28,7 +28,7 @@ void dump_input(Form1& f, nlohmann::json& j) {
   j["last_action"] = f.input.last_action;
   j["actions_run"] = f.input.actions_run;
   nlohmann::json unwired = nlohmann::json::array();
-  for (const auto& name : f.input.operations.unwired_calls()) unwired.push_back(name);
+  for (const auto& name : f.unwired.calls()) unwired.push_back(name);
   j["unwired_calls"] = unwired;
 }
 

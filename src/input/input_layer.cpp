@@ -14,7 +14,7 @@ namespace {
 constexpr int kOperationFailed = 5;
 }  // namespace
 
-InputLayer::InputLayer(Form1& form) : form_(form) {}
+InputLayer::InputLayer(Form1& form, UnwiredCalls& unwired) : form_(form), operations(unwired) {}
 
 void InputLayer::attach() {
   form_.hotkey_handler = [this](int vk, int modifiers) { HotKeyWindowProc(vk, modifiers); };
@@ -24,44 +24,48 @@ void InputLayer::attach() {
 void InputLayer::wire_own_operations() {
   Form1& f = form_;
   Operations& ops = operations;
-  ops.wire("SoundKey", [this] { SoundKey(); });
-  ops.wire("InsertSong", [&f] { f.queue.InsertSong(); });
-  ops.wire("DelBack", [&f] { f.queue.DelBack(); });
-  ops.wire("Song5File", [&f] { f.queue.Song5File(); });
-  ops.wire("DelSong", [&f] { f.queue.DelSong(); });
-  ops.wire("xKeycode", [this] { entry.xKeycode(); });
-  ops.wire("ChangeSongMDB", [&f] { f.catalogue.ChangeSongMDB(); });
-  ops.wire("ChangeSongSex", [&f] { f.catalogue.ChangeSongSex(); });
-  ops.wire("ChangeSongLang", [&f] { f.catalogue.ChangeSongLang(); });
-  ops.wire("ChangeRndSong", [&f] { f.catalogue.ChangeRndSong(); });
+  ops.wire(Op::SoundKey, [this] { SoundKey(); });
+  ops.wire(Op::InsertSong, [&f] { f.queue.InsertSong(); });
+  ops.wire(Op::DelBack, [&f] { f.queue.DelBack(); });
+  ops.wire(Op::Song5File, [&f] { f.queue.Song5File(); });
+  ops.wire(Op::ChangeSongMDB, [&f] { f.catalogue.ChangeSongMDB(); });
+  ops.wire(Op::ChangeSongSex, [&f] { f.catalogue.ChangeSongSex(); });
+  ops.wire(Op::ChangeSongLang, [&f] { f.catalogue.ChangeSongLang(); });
+  ops.wire(Op::ChangeRndSong, [&f] { f.catalogue.ChangeRndSong(); });
 
   // The actions that set a flag or show the status line before their operation; the keys
   // and the keypad share them.
-  ops.wire("ShowChangeSong", [&f, &ops] {
+  ops.wire(Op::ShowChangeSong, [&f, &ops] {
     f.LblTitle.set_Visible(true);
-    ops.call("ChangeSong");
+    ops.call(Op::ChangeSong);
   });
-  ops.wire("SkipSong", [&f, &ops] {
+  ops.wire(Op::SkipSong, [&f, &ops] {
     f.Timer1.set_Enabled(false);
     f.SongSkipped = true;
-    ops.call("plsNext");
+    ops.call(Op::plsNext);
   });
-  ops.wire("InsertPick", [&f, &ops] {
+  ops.wire(Op::InsertPick, [&f, &ops] {
     f.InsertFirst = true;
-    ops.call("InsertSong");
+    ops.call(Op::InsertSong);
   });
-  ops.wire("NextScreenRatio", [&f, &ops] {
+  ops.wire(Op::NextScreenRatio, [&f, &ops] {
     ++f.settings.ScreenRatioStep;
-    ops.call("ChangeWindowResize");
+    ops.call(Op::ChangeWindowResize);
   });
 }
 
 std::optional<CustomKeyTable> InputLayer::CustomKey(const KeyCodeFile& file) {
   try {
     const auto limit = static_cast<std::size_t>(kCustomKeyCount);
-    const std::vector<AccessRow> rows = file.kind == KeyCodeFile::Kind::Access
-                                            ? form_.platform.access_tables.ReadRows(file.path, "KeyCode", limit)
-                                            : read_key_code_csv(file.path, limit);
+    std::vector<AccessRow> rows = file.kind == KeyCodeFile::Kind::Access
+                                      ? form_.platform.access_tables.ReadRows(file.path, "KeyCode", limit)
+                                      : read_key_code_csv(file.path, limit);
+    if (file.kind == KeyCodeFile::Kind::Csv) {
+      for (const std::string& refused : refuse_misnamed_rows(rows)) {
+        form_.errors.raise(kOperationFailed, file.path.filename().string() + " " + refused);
+        form_.LogError("CustomKey");
+      }
+    }
     return custom_key_table(rows);
   } catch (const std::exception& e) {
     // A key file that cannot be read at all would leave the jukebox without keys.
@@ -102,10 +106,10 @@ void InputLayer::DoFunctions(std::uint8_t code) {
   last_action = code;
   try {
     if (code < kActionCount) {
-      if (const auto digit = digit_of_code(code))
+      if (const auto op = HotKeyTable[code].operation)
+        operations.call(*op);
+      else if (const auto digit = digit_of_code(code))
         DigitKey(*digit);
-      else
-        operations.call(HotKeyTable[code].operation);
     }
   } catch (const std::exception& e) {
     f.errors.raise(kOperationFailed, e.what());
@@ -126,7 +130,7 @@ std::filesystem::path InputLayer::digit_sound(int digit) const {
 
 void InputLayer::DigitKey(int digit) {
   if (form_.settings.KeySoundOn) PlayWave(digit_sound(digit));
-  operations.call("CloseOtherMenu");
+  form_.menus.CloseOtherMenu();
   form_.LblTitle.set_Caption(std::to_string(digit));
   entry.xKeycode();
 }

@@ -23,7 +23,7 @@ class InputLayer {
   Form1& form_;  // first: the members below are built with it
 
  public:
-  explicit InputLayer(Form1& form);
+  InputLayer(Form1& form, UnwiredCalls& unwired);
   InputLayer(const InputLayer&) = delete;
   InputLayer& operator=(const InputLayer&) = delete;
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/folders.h"
-#include "catalogue/csv.h"
+#include "util/csv.h"
 
 namespace vocari::input {
 
@@ -51,6 +51,35 @@ CustomKeyTable custom_key_table(const std::vector<AccessRow>& rows) {
   return t;
 }
 
+namespace {
+bool written_as_name(std::string_view label) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (label.empty() || !letter(label.front())) return false;
+  for (char c : label)
+    if (!letter(c) && !digit(c) && c != '_' && c != '.') return false;
+  return true;
+}
+}  // namespace
+
+std::vector<std::string> refuse_misnamed_rows(std::vector<AccessRow>& rows) {
+  std::vector<std::string> refused;
+  for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(kCustomKeyCount); ++i) {
+    AccessRow& r = rows[i];
+    if (r.empty() || !r[0] || !written_as_name(*r[0])) continue;
+    const std::string label = *r[0];
+    const std::string row = "row " + std::to_string(i + 1) + " (action code " + std::to_string(i) + ")";
+    const std::string_view own = action_name(static_cast<int>(i));
+    if (label == own) continue;
+    if (label != "digit" && !op_named(label))
+      refused.push_back(row + ": \"" + label + "\" is no operation");
+    else
+      refused.push_back(row + ": \"" + label + "\" is not the operation of this code (\"" + std::string(own) + "\")");
+    r = AccessRow{r[0]};  // no key for this code
+  }
+  return refused;
+}
+
 std::vector<AccessRow> read_key_code_csv(const std::filesystem::path& file, std::size_t max_rows) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw AccessTableError(file.string() + ": cannot be read");
@@ -60,7 +89,7 @@ std::vector<AccessRow> read_key_code_csv(const std::filesystem::path& file, std:
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
 
   std::vector<AccessRow> rows;
-  catalogue::CsvParser parser(body);
+  CsvParser parser(body);
   std::vector<std::string> fields;
   std::size_t line = 0;
   std::string problem;

@@ -32,6 +32,14 @@ std::optional<std::int16_t> parse_key_cell(std::string_view cell);
 // entry 0; missing rows leave their codes without a key.
 CustomKeyTable custom_key_table(const std::vector<AccessRow>& rows);
 
+// In a key-code CSV file the label column may name the row's operation (the names of the
+// operation table; "digit" for the digit keys). A label written as a name, an ASCII word such
+// as "VolumeUp", must be the name of its row's operation: a name not in the table, or the
+// name of another code's operation, refuses the row (its code gets no key). Other labels (a
+// number, words with blanks, Chinese text) are the file's own and are not checked. Returns
+// one message per refused row, naming the label.
+std::vector<std::string> refuse_misnamed_rows(std::vector<AccessRow>& rows);
+
 // The records of a key-code CSV file (UTF-8, a byte-order mark allowed). A first line
 // whose key and modifier columns are both no numbers is a header and is left out. Throws
 // AccessTableError when the file cannot be read.

@@ -2,7 +2,6 @@
 
 #include "app/form1.h"
 #include "input/number_entry.h"
-#include "input/operations.h"
 #include "osd/caption.h"
 
 namespace vocari::input {
@@ -12,10 +11,12 @@ namespace {
 constexpr int kRaisePx = 50;
 constexpr int kTwips = 15;
 
-constexpr const char* kKeyOperations[Keypad::kKeys] = {
-    nullptr,      nullptr,      nullptr,     nullptr,     nullptr,  nullptr,     nullptr,    nullptr,
-    nullptr,      nullptr,      nullptr,     "ChangeSong", "VolumeUp", "VolumeDown", "InsertPick", "SkipSong",
-    "TuneBoyGirl", "Song5File", "ChangeF1", "DelBack",    "VolumeMute", "RndSong", "RepeatSong", "Slow"};
+constexpr std::optional<Op> kDigitOrClose;
+constexpr std::optional<Op> kKeyOperations[Keypad::kKeys] = {
+    kDigitOrClose,   kDigitOrClose,  kDigitOrClose,  kDigitOrClose,    kDigitOrClose,     kDigitOrClose,
+    kDigitOrClose,   kDigitOrClose,  kDigitOrClose,  kDigitOrClose,    kDigitOrClose,     Op::ChangeSong,
+    Op::VolumeUp,    Op::VolumeDown, Op::InsertPick, Op::SkipSong,     Op::TuneBoyGirl,   Op::Song5File,
+    Op::ChangeF1,    Op::DelBack,    Op::VolumeMute, Op::RndSong,      Op::RepeatSong,    Op::Slow};
 }  // namespace
 
 Keypad::Keypad(Form1& form, Operations& operations, NumberEntry& entry)
@@ -25,7 +26,9 @@ Keypad::Keypad(Form1& form, Operations& operations, NumberEntry& entry)
     };
 }
 
-const char* Keypad::operation_of(std::size_t index) { return index < kKeys ? kKeyOperations[index] : nullptr; }
+std::optional<Op> Keypad::operation_of(std::size_t index) {
+  return index < kKeys ? kKeyOperations[index] : std::nullopt;
+}
 
 void Keypad::Form_DblClick() {
   if (popup_shown && popup_shown()) return;
@@ -64,8 +67,8 @@ void Keypad::LblWordCar_Click(std::size_t index) {
   } else if (index == kClose) {
     close();
     return;  // the cursor stays hidden
-  } else {
-    ops_.call(kKeyOperations[index]);
+  } else if (const auto op = kKeyOperations[index]) {
+    ops_.call(*op);
   }
 }
 

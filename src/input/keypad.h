@@ -4,6 +4,9 @@
 // controls; this is what the keys do. User-interface thread.
 #include <cstddef>
 #include <functional>
+#include <optional>
+
+#include "input/operations.h"
 
 namespace vocari {
 class Form1;
@@ -11,7 +14,6 @@ class Form1;
 
 namespace vocari::input {
 
-class Operations;
 class NumberEntry;
 
 class Keypad {
@@ -31,8 +33,8 @@ class Keypad {
   // The popup menu is showing (a double click then does not open the keypad).
   std::function<bool()> popup_shown;
 
-  // The operation of a key other than the digits and "關閉" (nullptr for those).
-  static const char* operation_of(std::size_t index);
+  // The operation of a key other than the digits and "關閉" (none for those).
+  static std::optional<Op> operation_of(std::size_t index);
 
  private:
   void close();

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "app/form1.h"
-#include "input/operations.h"
 #include "queue/reservation_queue.h"
 #include "util/text_encoding.h"
 
@@ -20,12 +19,12 @@ void NumberEntry::step(Step&& s) {
   }
 }
 
-const char* NumberEntry::service_operation(const std::string& number) {
-  if (number == "00000") return "ChangeSongMDB";
-  if (number == "00001") return "ChangeSongSex";
-  if (number == "00002") return "ChangeSongLang";
-  if (number == "00003") return "ChangeRndSong";
-  return nullptr;
+std::optional<Op> NumberEntry::service_operation(const std::string& number) {
+  if (number == "00000") return Op::ChangeSongMDB;
+  if (number == "00001") return Op::ChangeSongSex;
+  if (number == "00002") return Op::ChangeSongLang;
+  if (number == "00003") return Op::ChangeRndSong;
+  return std::nullopt;
 }
 
 void NumberEntry::xKeycode() {
@@ -64,15 +63,15 @@ void NumberEntry::process(const std::string& number) {
   const bool queue_empty = queue::SongSum(f_.TxtSongSum) <= 0;
   if (queue_empty) {
     f_.Timer3.set_Enabled(false);
-    step([&] { ops_.call("StopIdleVideo"); });
-    step([&] { ops_.call("StopMidi"); });
+    step([&] { f_.idle.StopIdleVideo(); });
+    step([&] { f_.idle.StopMidi(); });
   }
   f_.catalogue.TxtSongCode = number;
 
   if (!queue_empty) {
-    if (const char* service = service_operation(number)) {
+    if (const auto service = service_operation(number)) {
       f_.LblTitle2.set_Caption("");
-      step([&] { ops_.call(service); });
+      step([&] { ops_.call(*service); });
       f_.Timer2keycode.set_Enabled(true);
       return;
     }
@@ -88,7 +87,7 @@ void NumberEntry::process(const std::string& number) {
   if (!queued) return;
   f_.LblTitle2.set_Caption("");
   f_.SongNotFound = false;
-  step([&] { ops_.call("FullScreen"); });
+  step([&] { f_.window_mode.FullScreen(); });
 }
 
 }  // namespace vocari::input

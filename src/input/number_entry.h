@@ -1,15 +1,16 @@
 #pragma once
 // Song-number entry: digits collect in LblTitle2; at the fifth the number is either a
 // service code (while a song is queued) or looked up and queued. User-interface thread.
+#include <optional>
 #include <string>
+
+#include "input/operations.h"
 
 namespace vocari {
 class Form1;
 }
 
 namespace vocari::input {
-
-class Operations;
 
 class NumberEntry {
  public:
@@ -19,8 +20,8 @@ class NumberEntry {
   void xKeycode();
 
   // The four numbers that run a catalogue edit instead of a lookup while a song is queued;
-  // nullptr for any other number.
-  static const char* service_operation(const std::string& number);
+  // none for any other number.
+  static std::optional<Op> service_operation(const std::string& number);
 
   // The hide interval of the status line once a digit has been typed.
   static constexpr int kHideMs = 8000;

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "playback/lyrics/kar_parser.h"
-#include "playback/lyrics/lrc_parser.h"
 #include "playback/lyrics/lyric_timeline.h"
 #include "playback/lyrics/lyrics.h"
 
@@ -14,12 +12,6 @@ namespace {
 
 constexpr int kTw = kTwipsPerPixel;
 constexpr int kShadow = 45;  // the drop shadow's offset, twips: kept inside the caption
-
-std::string upper_extension(const std::filesystem::path& p) {
-  std::string e = p.extension().string();
-  for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return e;
-}
 
 const char* phase_name(lyrics::LyricPhase p) {
   switch (p) {
@@ -66,23 +58,15 @@ void LyricDisplay::close() {
   last_ = {};
 }
 
-bool LyricDisplay::follow(const std::filesystem::path& song, const std::string& title, const std::string& singer) {
+void LyricDisplay::set_names(const std::string& title, const std::string& singer) {
   title_ = title;
   singer_ = singer;
-  if (song == path_ && !song.empty()) return timeline_ != nullptr;
+}
+
+void LyricDisplay::open(const std::filesystem::path& song, std::unique_ptr<lyrics::LyricTimeline> timeline) {
   close();
-  const std::string ext = upper_extension(song);
-  if (ext != ".LRC" && ext != ".KAR") return false;
   path_ = song;
-  lyrics::LyricDocument doc;
-  if (ext == ".LRC") {
-    if (auto d = lyrics::LoadLrcFile(song)) doc = std::move(*d);
-  } else if (auto k = lyrics::LoadKarFile(song)) {
-    doc = std::move(k->document);
-  }
-  // A file without words still gets the title card: the song plays with its name on screen.
-  timeline_ = std::make_unique<lyrics::LyricTimeline>(std::move(doc));
-  return true;
+  timeline_ = std::move(timeline);
 }
 
 LyricShown LyricDisplay::shown_at(double position) const {

@@ -44,10 +44,12 @@ class LyricDisplay {
   LyricDisplay(const LyricDisplay&) = delete;
   LyricDisplay& operator=(const LyricDisplay&) = delete;
 
-  // Follows the open song: an .LRC or .KAR path loads its lyrics (once per path); any other
-  // path, or an empty one, closes the display. Title and singer stand in when the file names
-  // none. Returns whether a lyric song is open.
-  bool follow(const std::filesystem::path& song, const std::string& title, const std::string& singer);
+  // Shows the lyric timeline of `song` (read by the caller). Title and singer stand in when
+  // the file names none (set_names).
+  void open(const std::filesystem::path& song, std::unique_ptr<lyrics::LyricTimeline> timeline);
+  void set_names(const std::string& title, const std::string& singer);
+  // The display shows `song` now.
+  bool showing(const std::filesystem::path& song) const { return active() && !song.empty() && song == path_; }
   void close();
   bool active() const { return timeline_ != nullptr; }
   const std::filesystem::path& path() const { return path_; }

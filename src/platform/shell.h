@@ -1,6 +1,6 @@
 #pragma once
 // The desktop session around the jukebox: the desktop window, the desktop shell, Num Lock,
-// opening documents and ending the process. Linux sessions have no "Progman" window or
+// opening documents. Linux sessions have no "Progman" window or
 // Explorer shell; the backend does what is sensible and records what it did or could not do.
 #include <cstdint>
 #include <filesystem>
@@ -40,8 +40,6 @@ class Shell {
     return std::nullopt;
   }
 
-  // Ends the process with `code`. Never returns.
-  [[noreturn]] virtual void ExitProcess(int code) = 0;
 
   // What the backend did for each request, in order (shown by the state dump).
   virtual const std::vector<std::string>& notes() const = 0;

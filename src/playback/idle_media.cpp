@@ -56,13 +56,9 @@ IdleMedia::IdleMedia(Form1& form) : f_(form), random_(std::random_device{}()) {}
 IdleMedia::~IdleMedia() { f_.platform.idle_video.on_end_of_stream = nullptr; }
 
 void IdleMedia::attach() {
-  auto& ops = f_.input.operations;
-  ops.wire("StopMidi", [this] { StopMidi(); });
-  ops.wire("PlayMIDI", [this] { PlayMIDI(); });
-  ops.wire("StopIdleVideo", [this] { StopIdleVideo(); });
   // The mute and volume keys reach the background music.
-  ops.wire("PauseMidi", [this] { MuteMidi(); });
-  ops.wire("RestartIdleMusic", [this] { RestartMidi(); });
+  f_.effects.volume.PauseMidi = [this] { MuteMidi(); };
+  f_.effects.volume.RestartIdleMusic = [this] { RestartMidi(); };
   f_.effects.volume.MidiMasterVolumeChanged = [this](long hundredths_db) {
     if (f_.platform.midi.performance_open()) f_.platform.midi.SetMasterVolume(static_cast<int>(hundredths_db));
   };

@@ -39,7 +39,7 @@ class IdleMedia {
   ~IdleMedia();
   IdleMedia(const IdleMedia&) = delete;
   IdleMedia& operator=(const IdleMedia&) = delete;
-  // Wires StopMidi, PlayMIDI, StopIdleVideo and the Timer3 tick.
+  // Hooks the background music to the volume and mute keys; wires the Timer3 tick.
   void attach();
 
   // Background music.

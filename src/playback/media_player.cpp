@@ -47,11 +47,7 @@ void MediaPlayer::attach() {
     if (!end_handled_) song_ended();
   };
   f_.effects.SetPlaybackRate = [this](double rate) { f_.platform.media.SetRate(rate); };
-  auto& ops = f_.input.operations;
-  ops.wire("PausePlay", [this] { PausePlay(); });
-  ops.wire("Play", [this] { Play(); });
-  ops.wire("Pause", [this] { Pause(); });
-  ops.wire("CloseFile", [this] { CloseFile(); });
+  f_.input.operations.wire(input::Op::PausePlay, [this] { PausePlay(); });
 }
 
 std::string MediaPlayer::FormatPlayTime(double seconds) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/form1.h"
+#include "playback/lyrics/lyric_timeline.h"
 
 namespace vocari::playback {
 namespace {
@@ -21,10 +22,16 @@ bool SongPicture::follow(double& position) {
   }
   const auto& singers = f_.queue.LstSinger;
   const std::string singer = singers.empty() ? std::string() : singers.front();
-  const bool was = lyrics.active() && lyrics.path() == song;
-  if (!lyrics.follow(song, f_.CurrentSongName, singer)) {
-    lyric_background.clear();
-    return false;
+  lyrics.set_names(f_.CurrentSongName, singer);
+  const bool was = lyrics.showing(song);
+  if (!was) {
+    auto timeline = lyrics::ReadLyricTimeline(song);
+    if (!timeline) {
+      if (lyrics.active()) lyrics.close();
+      lyric_background.clear();
+      return false;
+    }
+    lyrics.open(song, std::move(timeline));
   }
   if (!was) lyric_background = f_.idle.LyricBackground();
   position = f_.platform.media.CurrentPosition();

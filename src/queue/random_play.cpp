@@ -23,8 +23,8 @@ RandomPlay::RandomPlay(Form1& form) : f_(form), rng_(std::random_device{}()) {}
 
 void RandomPlay::attach() {
   auto& ops = f_.input.operations;
-  ops.wire("RndSong", [this] { RndSong(); });
-  ops.wire("RndOnOff", [this] { RndOnOff(); });
+  ops.wire(input::Op::RndSong, [this] { RndSong(); });
+  ops.wire(input::Op::RndOnOff, [this] { RndOnOff(); });
 }
 
 SongFilter RandomPlay::FilterFor(const std::string& language) {
@@ -69,7 +69,7 @@ void RandomPlay::RndSong() {
     if (f.CaptionPaPaHand.Visible()) f.CaptionPaPaHand.set_Visible(false);
     f.TmrLabelSong.set_Enabled(false);
     f.Timer3.set_Enabled(false);
-    f.input.operations.call("CloseTitleFRM");
+    f.menus.CloseTitleFRM();
     f.queue.Clear();
     if (depth_ > kMaxNestedSongs) {
       f.RandomPlaying = false;

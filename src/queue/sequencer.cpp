@@ -41,10 +41,9 @@ void Sequencer::attach() {
   f_.Timer1keycode.on_tick([this] { Timer1keycode_Timer(); });
   f_.TmrTitle.on_tick([this] { TmrTitle_Timer(); });
   auto& ops = f_.input.operations;
-  ops.wire("plsNext", [this] { plsNext(); });
-  ops.wire("KeyDelSong", [this] { KeyDelSong(); });
-  ops.wire("RepeatSong", [this] { RepeatSong(); });
-  ops.wire("AutoPressPlay", [this] { AutoPressPlay(); });
+  ops.wire(input::Op::plsNext, [this] { plsNext(); });
+  ops.wire(input::Op::KeyDelSong, [this] { KeyDelSong(); });
+  ops.wire(input::Op::RepeatSong, [this] { RepeatSong(); });
 }
 
 void Sequencer::Timer1keycode_Timer() {
@@ -147,8 +146,8 @@ void Sequencer::end_of_queue() {
   f.catalogue.TxtSongCode.clear();
 
   f.LblTitle.set_Visible(true);
-  f.input.operations.call("CloseTitleFRM");
-  f.input.operations.call("CloseOtherMenu");
+  f.menus.CloseTitleFRM();
+  f.menus.CloseOtherMenu();
 
   f.CaptionGoodBye.set_FontSize(96);
   f.CaptionGoodBye.set_AutoSize(true);
@@ -187,7 +186,7 @@ void Sequencer::TmrTitle_Timer() {
       f.TmrLabelSong.set_Enabled(false);
       f.TmrTitle.set_Enabled(false);
       f.LblTitle.set_Caption(join(kNextUp, entry(q.LstSongName, 1)));
-      f.input.operations.call("CloseTitleFRM");
+      f.menus.CloseTitleFRM();
 
       f.CaptionPaPaHand.set_Caption("請掌聲鼓勵");
       centre(f.CaptionPaPaHand);

@@ -7,11 +7,6 @@
 
 namespace vocari::fakes {
 
-// Thrown by FakeShell::ExitProcess: unwinds the test's call like the real exit ends the process.
-struct ProcessExited : std::runtime_error {
-  explicit ProcessExited(int c) : std::runtime_error("process exited"), code(c) {}
-  int code;
-};
 
 class FakeShell final : public Shell {
  public:
@@ -35,10 +30,6 @@ class FakeShell final : public Shell {
   }
   std::filesystem::path StartupFolder() override { return startup_folder; }
   std::optional<std::uint64_t> FreeDiskSpace(const std::filesystem::path&) override { return free_space; }
-  [[noreturn]] void ExitProcess(int code) override {
-    calls.push_back("ExitProcess(" + std::to_string(code) + ")");
-    throw ProcessExited(code);
-  }
   const std::vector<std::string>& notes() const override { return calls; }
 
   bool has_desktop = true;

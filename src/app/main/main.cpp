@@ -1,5 +1,8 @@
 // The composition root: builds the Linux platform, the main window and its subsystems, then
-// runs the loop until the program exits through its exit procedure.
+// runs the loop until the exit procedure ends it (the script's "quit", the popup's exit, or
+// SIGTERM, SIGINT, SIGHUP). main then returns, and everything is destroyed in reverse order
+// of construction: the song's graph, the background music, the catalogue, the capture file
+// (completed by its destructor), the lock.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_pulled_audio.h"
 #include "platform/gst/gst_sound_player.h"
+#include "platform/linux/exit_signals.h"
 #include "platform/linux/linux_shell.h"
 #include "platform/linux/process_memory.h"
 #include "platform/linux/steady_clock.h"
@@ -30,6 +34,8 @@
 
 int main(int argc, char** argv) {
   vocari::linux_backend::LimitMallocArenas();
+  // First, before any thread starts: the exit signals are taken by one watcher thread.
+  vocari::linux_backend::ExitSignals exit_signals;
   CLI::App cli{"Vocari karaoke jukebox"};
   std::string install_folder, script, audio_out;
   bool headless = false;
@@ -141,12 +147,14 @@ int main(int argc, char** argv) {
   else if (!script.empty())
     runner.load(script_text);
   if (!script.empty()) loop.add_source(&runner);
-  shell.before_exit = [&capture] {
-    std::cout.flush();
-    if (capture) capture->finish();
-  };
+  exit_signals.start([&loop, &form, &clock](int) {
+    loop.post([&form] { form.bye(); });
+    clock->wake();
+  });
 
   form.Form_Load();
   loop.run_until([] { return false; });
+  exit_signals.stop();
+  std::cout.flush();
   return 0;
 }

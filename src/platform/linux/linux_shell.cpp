@@ -59,13 +59,6 @@ std::optional<std::uint64_t> LinuxShell::FreeDiskSpace(const std::filesystem::pa
   return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
-void LinuxShell::ExitProcess(int code) {
-  if (before_exit) before_exit();
-  std::fflush(nullptr);
-  // At once: threads blocked on input and static destructors are left to the system.
-  std::_Exit(code);
-}
-
 FlockInstanceLock::FlockInstanceLock(std::filesystem::path file) : file_(std::move(file)) {}
 
 FlockInstanceLock::~FlockInstanceLock() {

@@ -21,11 +21,7 @@ class LinuxShell : public Shell {
   bool OpenDocument(const std::filesystem::path& file) override;
   std::filesystem::path StartupFolder() override;
   std::optional<std::uint64_t> FreeDiskSpace(const std::filesystem::path& folder) override;
-  [[noreturn]] void ExitProcess(int code) override;
   const std::vector<std::string>& notes() const override { return notes_; }
-
-  // Runs just before the process ends (flushes output, closes the window).
-  std::function<void()> before_exit;
 
  private:
   bool headless_;

@@ -1,7 +1,11 @@
 #include "playback/lyrics/lyric_timeline.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+
+#include "playback/lyrics/kar_parser.h"
+#include "playback/lyrics/lrc_parser.h"
 
 namespace vocari::lyrics {
 
@@ -94,6 +98,19 @@ LyricView LyricTimeline::At(double position) const {
   row_of(count, 0);
   if (count + 1 < lines.size()) row_of(count + 1, 0);
   return view;
+}
+
+std::unique_ptr<LyricTimeline> ReadLyricTimeline(const std::filesystem::path& song) {
+  std::string ext = song.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (ext != ".LRC" && ext != ".KAR") return nullptr;
+  LyricDocument doc;
+  if (ext == ".LRC") {
+    if (auto d = LoadLrcFile(song)) doc = std::move(*d);
+  } else if (auto k = LoadKarFile(song)) {
+    doc = std::move(k->document);
+  }
+  return std::make_unique<LyricTimeline>(std::move(doc));
 }
 
 }  // namespace vocari::lyrics

@@ -13,6 +13,8 @@
 // The string views in a LyricView point into the timeline's document: valid while it lives.
 #include <array>
 #include <cstddef>
+#include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -73,5 +75,10 @@ class LyricTimeline {
   std::vector<std::vector<std::size_t>> before_;   // per line: characters before each syllable
   std::vector<std::size_t> chars_;                 // per line: characters of its syllables
 };
+
+// The timeline of a lyric song's file: an .LRC or .KAR file (extension in any case) gives its
+// lyrics; a file that cannot be read or holds no words gives an empty timeline (the title card
+// still shows). Null for any other file.
+std::unique_ptr<LyricTimeline> ReadLyricTimeline(const std::filesystem::path& song);
 
 }  // namespace vocari::lyrics

@@ -55,7 +55,8 @@ TEST_F(ScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
 TEST_F(ScriptTest, QuitRunsTheExitProcedure) {
   runner.load("wait 2\nquit\n");
   f.form->Form_Load();
-  EXPECT_THROW(f.loop.WaitSeconds(10), fakes::ProcessExited);
+  f.loop.run_until([] { return false; });  // returns only when the exit procedure ends the loop
+  EXPECT_TRUE(f.form->exiting());
   EXPECT_EQ(f.ms(), 2000 + 2000);
 }
 

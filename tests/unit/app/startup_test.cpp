@@ -9,7 +9,6 @@ namespace vocari {
 namespace {
 
 using fakes::FormFixture;
-using fakes::ProcessExited;
 
 std::vector<std::string> shell_calls_without(const std::vector<std::string>& calls, const std::string& skip) {
   std::vector<std::string> out;
@@ -56,20 +55,19 @@ TEST(StartUp, ASecondCopyEndsAtOnceAndTouchesNothing) {
   FormFixture f;
   f.fake.lock.held_elsewhere = true;
   f.install.write("Vocari_Error.log", "earlier run");
-  try {
-    f.form->Form_Load();
-    FAIL() << "the second copy kept running";
-  } catch (const ProcessExited& e) {
-    EXPECT_EQ(e.code, 0);
-  }
-  EXPECT_EQ(f.fake.shell.calls, (std::vector<std::string>{"ExitProcess(0)"}));
+  f.form->Form_Load();
+  EXPECT_TRUE(f.loop.stop_requested()) << "the second copy ends";
+  EXPECT_EQ(f.ms(), 0) << "at once";
+  EXPECT_TRUE(f.fake.shell.calls.empty());
+  EXPECT_FALSE(f.form->KeyReady);
   EXPECT_TRUE(std::filesystem::exists(f.install / "Vocari_Error.log"));
   EXPECT_TRUE(f.form->boxes.history().empty());
 }
 
 TEST(StartUp, MissingCatalogueShowsTheBoxThatAnswersItselfOpensTheReadmeAndExits) {
   FormFixture f(FormFixture::default_ini(), /*with_catalogue=*/false);
-  EXPECT_THROW(f.form->Form_Load(), ProcessExited);
+  f.form->Form_Load();
+  EXPECT_TRUE(f.loop.stop_requested());
   ASSERT_EQ(f.form->boxes.history().size(), 1u);
   const auto& box = f.form->boxes.history()[0];
   EXPECT_EQ(box.title, "注意!!缺少驅動或檔案");
@@ -77,7 +75,7 @@ TEST(StartUp, MissingCatalogueShowsTheBoxThatAnswersItselfOpensTheReadmeAndExits
   EXPECT_EQ(box.answered_by, "auto-close");
   EXPECT_EQ(shell_calls_without(f.fake.shell.calls, "EnsureNumLock"),
             (std::vector<std::string>{"ShowDesktopWindow(0)", "OpenDocument(readme.htm)", "ShowDesktopWindow(1)",
-                                      "ShowDesktopWindow(1)", "ExitProcess(0)"}));
+                                      "ShowDesktopWindow(1)"}));
   EXPECT_EQ(f.ms(), 8000 + 2000) << "eight seconds of box, then the two-second exit pause";
   EXPECT_FALSE(f.form->KeyReady);
   EXPECT_EQ(f.form->settings.WelcomeText, "") << "the settings were never read";
@@ -97,7 +95,8 @@ TEST(StartUp, TheCatalogueBoxCanBeAnsweredWithEnterBeforeEightSeconds) {
     press.set_Enabled(false);
     f.key(input::vk::Return);
   });
-  EXPECT_THROW(f.form->Form_Load(), ProcessExited);
+  f.form->Form_Load();
+  EXPECT_TRUE(f.loop.stop_requested());
   EXPECT_EQ(f.form->boxes.history().at(0).answered_by, "key");
   EXPECT_EQ(f.ms(), 3000 + 2000);
 }
@@ -196,9 +195,9 @@ TEST(Exit, ByeRestartsTheShellWhenItWasClosedAndEndsWithCodeZero) {
   f.form->Form_Load();
   f.fake.shell.calls.clear();
   const long start = f.ms();
-  EXPECT_THROW(f.form->bye(), ProcessExited);
-  EXPECT_EQ(f.fake.shell.calls,
-            (std::vector<std::string>{"StartDesktopShell", "ShowDesktopWindow(1)", "ExitProcess(0)"}));
+  f.form->bye();
+  EXPECT_TRUE(f.loop.stop_requested()) << "the loop ends; main returns";
+  EXPECT_EQ(f.fake.shell.calls, (std::vector<std::string>{"StartDesktopShell", "ShowDesktopWindow(1)"}));
   EXPECT_EQ(f.ms() - start, 2000);
   EXPECT_TRUE(f.fake.screen.cursor_visible);
 }

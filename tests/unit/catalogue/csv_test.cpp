@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/csv.h"
 #include "catalogue/csv_source.h"
 #include "catalogue/text.h"
+#include "util/csv.h"
 
 namespace vocari::catalogue {
 namespace {

@@ -222,7 +222,8 @@ TEST(BindCatalogue, StartUpImportsOnceWithProgress) {
 TEST(BindCatalogue, AnUnusableCatalogueStopsStartUpWithItsReasonLogged) {
   fakes::FormFixture fx;
   fx.fake.catalogue.fail_with = "/x/KTV.MDB: no table KTV (the file holds: Orders)";
-  EXPECT_THROW(fx.form->Form_Load(), fakes::ProcessExited);
+  fx.form->Form_Load();
+  EXPECT_TRUE(fx.loop.stop_requested()) << "start-up ends the program";
   ASSERT_EQ(fx.form->boxes.history().size(), 1u);
   EXPECT_EQ(fx.form->boxes.history()[0].text, "無歌庫 KTV.MDB 檔 - 請先行建立.");
   EXPECT_EQ(fx.form->catalogue.last_error(), fx.fake.catalogue.fail_with);

@@ -65,7 +65,10 @@ TEST(VolumeControl, MuteWritesZeroAndUnmuteRestoresTheSlider) {
 // piece when the sound comes back; not while a song plays.
 TEST(VolumeControl, MuteReachesTheBackgroundMusic) {
   Fx t;
-  t.record({"PauseMidi", "RestartIdleMusic"});
+  ASSERT_TRUE(t.f().effects.volume.PauseMidi) << "the background music hooks itself to the mute key";
+  ASSERT_TRUE(t.f().effects.volume.RestartIdleMusic);
+  t.f().effects.volume.PauseMidi = [&t] { t.calls.emplace_back("PauseMidi"); };
+  t.f().effects.volume.RestartIdleMusic = [&t] { t.calls.emplace_back("RestartIdleMusic"); };
   t.press("KPMultiply");
   t.press("KPMultiply");
   EXPECT_EQ(t.calls, (std::vector<std::string>{"PauseMidi", "RestartIdleMusic"}));

@@ -33,17 +33,15 @@ const Row kRows[] = {
     {"Ctrl+KPMinus", 65, "GammaSub"}, {"Ctrl+KPMultiply", 66, "Restore_Gamma"},
 };
 
-std::vector<const char*> all_operations() {
-  std::vector<const char*> v;
-  for (const Row& r : kRows) v.push_back(r.operation);
-  v.push_back("CloseOtherMenu");
-  return v;
+// Every operation a key reaches records its call instead of running.
+void record_all(JukeboxFixture& fx) {
+  for (const Row& r : kRows) fx.record({r.operation});
 }
 
 TEST(Dispatcher, EveryKeyReachesItsOperation) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  for (const char* op : all_operations()) f.input.operations.wire(op, [&fx, op] { fx.calls.emplace_back(op); });
+  record_all(fx);
   for (const Row& r : kRows) {
     const auto chord = parse_chord(r.chord);
     ASSERT_TRUE(chord) << r.chord;
@@ -58,7 +56,7 @@ TEST(Dispatcher, EveryKeyReachesItsOperation) {
 TEST(Dispatcher, EveryDigitKeyEntersItsDigit) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  fx.record({"CloseOtherMenu"});
+  const std::size_t closes = f.unwired.count_of("CloseOtherMenu");
   for (int d = 0; d <= 9; ++d) {
     for (const std::string& key : {std::string(1, static_cast<char>('0' + d)), "KP" + std::to_string(d)}) {
       f.LblTitle2.set_Caption("");
@@ -66,13 +64,13 @@ TEST(Dispatcher, EveryDigitKeyEntersItsDigit) {
       EXPECT_EQ(f.LblTitle2.text(), std::to_string(d)) << key;
     }
   }
-  EXPECT_EQ(fx.calls.size(), 20u) << "every digit key closes the menus first";
+  EXPECT_EQ(f.unwired.count_of("CloseOtherMenu") - closes, 20u) << "every digit key closes the menus";
 }
 
 TEST(Dispatcher, UnregisteredCombinationsAndUnknownCodesDoNothing) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  for (const char* op : all_operations()) f.input.operations.wire(op, [&fx, op] { fx.calls.emplace_back(op); });
+  record_all(fx);
   for (const char* chord : {"Shift+F5", "Ctrl+F5", "Alt+A", "Ctrl+Alt+A", "Q", "Shift+1", "Tab"}) fx.press(chord);
   EXPECT_TRUE(fx.calls.empty());
   EXPECT_EQ(f.input.actions_run, 0u);
@@ -88,10 +86,10 @@ TEST(Dispatcher, ActionsThatPrepareTheirOperation) {
   Form1& f = fx.f();
   bool skipped = false, insert_first = false, title_visible = false;
   int ratio = -1;
-  f.input.operations.wire("plsNext", [&] { skipped = f.SongSkipped; });
-  f.input.operations.wire("InsertSong", [&] { insert_first = f.InsertFirst; });
-  f.input.operations.wire("ChangeSong", [&] { title_visible = f.LblTitle.Visible(); });
-  f.input.operations.wire("ChangeWindowResize", [&] { ratio = f.settings.ScreenRatioStep; });
+  f.input.operations.wire(input::Op::plsNext, [&] { skipped = f.SongSkipped; });
+  f.input.operations.wire(input::Op::InsertSong, [&] { insert_first = f.InsertFirst; });
+  f.input.operations.wire(input::Op::ChangeSong, [&] { title_visible = f.LblTitle.Visible(); });
+  f.input.operations.wire(input::Op::ChangeWindowResize, [&] { ratio = f.settings.ScreenRatioStep; });
   f.Timer1.set_Enabled(true);
   fx.press('D');
   EXPECT_TRUE(skipped);
@@ -133,7 +131,7 @@ TEST(Dispatcher, PrologueKeepsTheQueueMarqueeOnlyForO) {
 TEST(Dispatcher, AFailingOperationIsLoggedAndSkipsTheEpilogue) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  f.input.operations.wire("KeyUp", [] { throw std::runtime_error("filter gone"); });
+  f.input.operations.wire(input::Op::KeyUp, [] { throw std::runtime_error("filter gone"); });
   f.SongSkipped = true;
   f.HideNameList = true;
   fx.press(vk::F1 + 4);
@@ -153,7 +151,7 @@ TEST(Dispatcher, KeysBeforeStartUpEndsAreDroppedForGood) {
   fakes::FormFixture fx;
   Form1& f = *fx.form;
   int reached = 0;
-  f.input.operations.wire("KeyUp", [&] { ++reached; });
+  f.input.operations.wire(input::Op::KeyUp, [&] { ++reached; });
   fx.key(vk::F1 + 4);
   fx.loop.DoEvents();
   EXPECT_EQ(reached, 0);
@@ -170,8 +168,8 @@ TEST(Dispatcher, KeysDuringALongOperationAreDropped) {
   JukeboxFixture fx;
   Form1& f = fx.f();
   int reached = 0;
-  f.input.operations.wire("KeyDown", [&] { ++reached; });
-  f.input.operations.wire("KeyUp", [&] {
+  f.input.operations.wire(input::Op::KeyDown, [&] { ++reached; });
+  f.input.operations.wire(input::Op::KeyUp, [&] {
     f.KeyReady = false;  // a long operation
     fx.key(vk::F1 + 5);
     f.WaitSeconds(1);
@@ -186,8 +184,8 @@ TEST(Dispatcher, KeysGoToAnOpenWarningBox) {
   JukeboxFixture fx;
   Form1& f = fx.f();
   int reached = 0;
-  f.input.operations.wire("MenuEnter", [&] { ++reached; });
-  f.input.operations.wire("KeyUp", [&] { ++reached; });
+  f.input.operations.wire(input::Op::MenuEnter, [&] { ++reached; });
+  f.input.operations.wire(input::Op::KeyUp, [&] { ++reached; });
   fx.key(vk::F1 + 4);     // swallowed by the box
   fx.key(vk::Return);     // answers it
   f.boxes.MsgBox("缺少檔案", BoxIcon::Error, Form1::kWarningTitle);
@@ -201,10 +199,10 @@ TEST(Dispatcher, KeysGoToAnOpenWarningBox) {
 TEST(Dispatcher, UnwiredOperationsLeaveARecord) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  ASSERT_FALSE(f.input.operations.wired("GammaAdd"));
+  ASSERT_FALSE(f.input.operations.wired(input::Op::GammaAdd));
   fx.press("Ctrl+KPPlus");
-  ASSERT_FALSE(f.input.operations.unwired_calls().empty());
-  EXPECT_EQ(f.input.operations.unwired_calls().back(), "GammaAdd");
+  ASSERT_FALSE(f.unwired.calls().empty());
+  EXPECT_EQ(f.unwired.calls().back(), "GammaAdd");
 }
 
 }  // namespace

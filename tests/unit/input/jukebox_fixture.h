@@ -37,7 +37,11 @@ struct JukeboxFixture : catalogue::CatalogueFixture {
   }
   // Records calls of the named operations instead of running them.
   void record(std::initializer_list<const char*> names) {
-    for (const char* n : names) f().input.operations.wire(n, [this, n] { calls.emplace_back(n); });
+    for (const char* n : names) {
+      const auto op = op_named(n);
+      ASSERT_TRUE(op) << n << " is no operation";
+      f().input.operations.wire(*op, [this, n] { calls.emplace_back(n); });
+    }
   }
   // Queue titles in order.
   std::vector<std::string> titles() { return f().queue.LstSongName; }

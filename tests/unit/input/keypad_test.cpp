@@ -56,7 +56,7 @@ TEST(Keypad, DoubleClickDoesNothingWhileThePopupMenuShows) {
 TEST(Keypad, DigitClicksEnterTheNumberSilentlyAndLeaveTheMenusOpen) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  fx.record({"CloseOtherMenu"});
+  const std::size_t closes = f.unwired.count_of("CloseOtherMenu");
   f.on_input(mouse(InputEvent::Type::DblClick, 1, 1));
   for (std::size_t d : {1, 0, 0, 0, 2}) {
     const auto [x, y] = centre_of(f, d);
@@ -64,7 +64,7 @@ TEST(Keypad, DigitClicksEnterTheNumberSilentlyAndLeaveTheMenusOpen) {
   }
   EXPECT_EQ(fx.titles(), std::vector<std::string>{"甜蜜蜜"});
   EXPECT_TRUE(fx.fake.sound.played.empty()) << "keypad digits play no click";
-  EXPECT_TRUE(fx.calls.empty()) << "keypad digits do not close the menus";
+  EXPECT_EQ(f.unwired.count_of("CloseOtherMenu"), closes) << "keypad digits do not close the menus";
   EXPECT_TRUE(f.Frame1.Visible());
 }
 
@@ -79,9 +79,7 @@ TEST(Keypad, EveryOtherKeyRunsItsOperation) {
                         {23, "Slow"}};
   JukeboxFixture fx;
   Form1& f = fx.f();
-  std::vector<const char*> names;
-  for (const auto& c : cases) names.push_back(c.operation);
-  for (const char* n : names) f.input.operations.wire(n, [&fx, n] { fx.calls.emplace_back(n); });
+  for (const auto& c : cases) fx.record({c.operation});
   f.on_input(mouse(InputEvent::Type::DblClick, 1, 1));
   for (const auto& c : cases) {
     fx.calls.clear();

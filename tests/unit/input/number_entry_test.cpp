@@ -86,12 +86,19 @@ TEST(NumberEntry, ServiceCodesRunTheirEditOnlyWhileASongIsQueued) {
 TEST(NumberEntry, TheFirstNumberStopsTheIdleShowAndLaterOnesDoNot) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  fx.record({"StopIdleVideo", "StopMidi", "FullScreen"});
+  f.Timer1keycode.on_tick([] {});  // the song does not start: only the entry's own steps run
+  f.idle.DXInit();
+  ASSERT_TRUE(fx.fake.midi.open);
+  const int closes = fx.fake.midi.closes;
+  const std::size_t full_screens = f.unwired.count_of("FullScreen");
   fx.type("10001");
-  EXPECT_EQ(fx.calls, (std::vector<std::string>{"StopIdleVideo", "StopMidi", "FullScreen"}));
-  fx.calls.clear();
+  EXPECT_FALSE(fx.fake.midi.open) << "the background music stops for the first song";
+  EXPECT_EQ(fx.fake.midi.closes, closes + 1);
+  EXPECT_EQ(f.unwired.count_of("FullScreen"), full_screens + 1);
+  f.idle.DXInit();
   fx.type("10002");
-  EXPECT_EQ(fx.calls, std::vector<std::string>{"FullScreen"});
+  EXPECT_TRUE(fx.fake.midi.open) << "a second number leaves the music alone";
+  EXPECT_EQ(f.unwired.count_of("FullScreen"), full_screens + 2);
   EXPECT_EQ(f.queue.size(), 2u);
 }
 
@@ -130,21 +137,20 @@ TEST(NumberEntry, DigitsDoNothingWithoutSongsOrDuringPractice) {
   }
 }
 
-TEST(NumberEntry, ADigitClosesAnOpenMenuBeforeItIsEntered) {
+TEST(NumberEntry, ADigitClosesTheMenusAndIsEntered) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  std::string typed_when_closed = "not called";
-  f.input.operations.wire("CloseOtherMenu", [&] { typed_when_closed = f.LblTitle2.text(); });
+  const std::size_t closes = f.unwired.count_of("CloseOtherMenu");
   fx.type("12");
-  EXPECT_EQ(typed_when_closed, "1");
+  EXPECT_EQ(f.unwired.count_of("CloseOtherMenu"), closes + 2);
   EXPECT_EQ(f.LblTitle2.text(), "12");
 }
 
 TEST(NumberEntry, ServiceCodeTable) {
-  EXPECT_STREQ(NumberEntry::service_operation("00000"), "ChangeSongMDB");
-  EXPECT_STREQ(NumberEntry::service_operation("00003"), "ChangeRndSong");
-  EXPECT_EQ(NumberEntry::service_operation("00004"), nullptr);
-  EXPECT_EQ(NumberEntry::service_operation("0000"), nullptr);
+  EXPECT_EQ(NumberEntry::service_operation("00000"), Op::ChangeSongMDB);
+  EXPECT_EQ(NumberEntry::service_operation("00003"), Op::ChangeRndSong);
+  EXPECT_EQ(NumberEntry::service_operation("00004"), std::nullopt);
+  EXPECT_EQ(NumberEntry::service_operation("0000"), std::nullopt);
 }
 
 }  // namespace

@@ -4,9 +4,24 @@
 
 #include "fakes/temp_folder.h"
 #include "osd/lyric_display.h"
+#include "playback/lyrics/lyric_timeline.h"
 
 namespace vocari::osd {
 namespace {
+
+// What the song picture does for the song the graph plays: a lyric file's timeline goes to the
+// display; any other file closes it.
+bool follow(LyricDisplay& d, const std::filesystem::path& song, const std::string& title, const std::string& singer) {
+  d.set_names(title, singer);
+  if (d.showing(song)) return true;
+  auto timeline = lyrics::ReadLyricTimeline(song);
+  if (!timeline) {
+    d.close();
+    return false;
+  }
+  d.open(song, std::move(timeline));
+  return true;
+}
 
 // Two lines back to back, then a gap, then a third; no title, so the catalogue's stands in.
 const char* kLrc =
@@ -18,7 +33,7 @@ const char* kLrc =
 
 class LyricDisplayTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(display.follow(dir.write("song.lrc", kLrc), "月亮代表我的心", "鄧麗君")); }
+  void SetUp() override { ASSERT_TRUE(follow(display, dir.write("song.lrc", kLrc), "月亮代表我的心", "鄧麗君")); }
   fakes::TempFolder dir;
   LyricDisplay display;
   Rect area{0, 0, 800, 600};
@@ -81,7 +96,7 @@ TEST_F(LyricDisplayTest, TitleCardIsCentredAndALongLineShrinksToFit) {
   fakes::TempFolder other;
   std::string text;
   for (int i = 0; i < 60; ++i) text += "長";
-  ASSERT_TRUE(display.follow(other.write("long.lrc", "[00:01.00]" + text + "\n[00:09.00]\n"), "", ""));
+  ASSERT_TRUE(follow(display, other.write("long.lrc", "[00:01.00]" + text + "\n[00:09.00]\n"), "", ""));
   const auto rows = display.captions(5, area);
   ASSERT_FALSE(rows.empty());
   EXPECT_LE(rows[0].width, area.w * kTwipsPerPixel);
@@ -99,13 +114,13 @@ TEST_F(LyricDisplayTest, SignatureMovesWithTheWipeAndStandsStillBetweenLines) {
 TEST(LyricDisplay, OtherSongsCloseItAndBrokenFilesStillShowTheTitle) {
   fakes::TempFolder dir;
   LyricDisplay d;
-  EXPECT_FALSE(d.follow(dir.write("clip.mpg", "x"), "t", "s"));
+  EXPECT_FALSE(follow(d, dir.write("clip.mpg", "x"), "t", "s"));
   EXPECT_FALSE(d.active());
-  ASSERT_TRUE(d.follow(dir.write("bad.kar", std::string("\0\xFF garbage", 10)), "歌名", "歌手"));
+  ASSERT_TRUE(follow(d, dir.write("bad.kar", std::string("\0\xFF garbage", 10)), "歌名", "歌手"));
   const LyricShown s = d.shown_at(3);
   EXPECT_EQ(s.upper, "歌名");
   EXPECT_EQ(s.lower, "歌手");
-  EXPECT_FALSE(d.follow(dir.path() / "missing.mp4", "", ""));
+  EXPECT_FALSE(follow(d, dir.path() / "missing.mp4", "", ""));
   EXPECT_FALSE(d.active());
 }
 

@@ -148,7 +148,7 @@ TEST(SongCycle, RepeatRestartsTheSongOrOnlySaysSoWhenNothingIsLoaded) {
   PlaybackFixture fx;
   Form1& f = fx.f();
   f.TxtSongSum = "1";
-  f.input.operations.call("RepeatSong");
+  f.input.operations.call(input::Op::RepeatSong);
   EXPECT_EQ(f.LblTitle.text(), "【重唱】");
   EXPECT_FALSE(fx.fake.media.is_open());
   f.TxtSongSum = "0";

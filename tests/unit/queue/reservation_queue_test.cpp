@@ -252,7 +252,7 @@ TEST(ReservationQueue, BackspaceErasesTheLastTypedDigit) {
 TEST(ReservationQueue, RandomKeysKeepTheColumnsInStep) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  fx.f().input.operations.wire("plsNext", [&f] { f.queue.DelSong(); });
+  fx.f().input.operations.wire(input::Op::plsNext, [&f] { f.queue.DelSong(); });
   f.Timer1keycode.on_tick([] {});  // the songs have no files: keep the first one from loading
   std::mt19937 rng(20261211);
   const std::vector<int> codes = {23, 24, 25, 54, 55, 56, 57, 58, 33, 34, 35, 36, 37, 12, 42, 70};

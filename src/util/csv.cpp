@@ -1,6 +1,6 @@
-#include "catalogue/csv.h"
+#include "util/csv.h"
 
-namespace vocari::catalogue {
+namespace vocari {
 
 bool CsvParser::Next(std::vector<std::string>& fields, std::size_t& line, std::string& problem) {
   fields.clear();
@@ -86,4 +86,4 @@ std::string CsvLine(const std::vector<std::string_view>& fields) {
   return out;
 }
 
-}  // namespace vocari::catalogue
+}  // namespace vocari

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vocari::catalogue {
+namespace vocari {
 
 class CsvParser {
  public:
@@ -30,4 +30,4 @@ std::string CsvField(std::string_view value);
 // One record with its CR LF ending.
 std::string CsvLine(const std::vector<std::string_view>& fields);
 
-}  // namespace vocari::catalogue
+}  // namespace vocari
