@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "catalogue/csv.h"
+#include "util/csv.h"
 #include "catalogue/scan/song_fields.h"
 
 namespace vocari::catalogue::scan {

@@ -17,6 +17,7 @@
 #include "platform/gst/gst_media_graph.h"
 #include "platform/linux/steady_clock.h"
 #include "runtime/event_loop.h"
+#include "runtime/pump_source.h"
 #include "runtime/timer.h"
 
 namespace vocari {
@@ -68,7 +69,7 @@ class FixturePlayback : public ::testing::Test {
     auto song = std::make_unique<Playing>();
     song->file = file;
     gst::GstMediaGraphOptions options;
-    options.post = [this](std::function<void()> work) { loop.post(std::move(work)); };
+    options.wake = [this] { clock.wake(); };
     options.headless = true;
     options.dsp_filter = true;
     song->graph = std::make_unique<gst::GstMediaGraph>(std::move(options));
@@ -105,12 +106,20 @@ class FixturePlayback : public ::testing::Test {
           s->sent_to = s->duration - 1.0;
       }
     });
+    // The graphs' bus messages (end of stream, errors) are read on this thread at every pump.
+    PumpSource messages([&songs] {
+      bool any = false;
+      for (auto& s : songs) any = s->graph->dispatch_messages() || any;
+      return any;
+    });
+    loop.add_source(&messages);
     loop.run_until([&] {
       const bool all = std::all_of(songs.begin(), songs.end(), [](const auto& s) {
         return s->ended || s->opened == OpenResult::CannotRender;
       });
       return all || std::chrono::steady_clock::now() > give_up;
     });
+    loop.remove_source(&messages);
   }
 
   linux_backend::SteadyClock clock;

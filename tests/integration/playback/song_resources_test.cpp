@@ -16,6 +16,7 @@
 #include "platform/linux/steady_clock.h"
 #include "platform/sdl/sdl_screen.h"
 #include "runtime/event_loop.h"
+#include "runtime/pump_source.h"
 #include "runtime/timer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,12 +67,14 @@ TEST(SongResources, ThirtySongsLeaveDescriptorsThreadsAndMemoryFlat) {
   linux_backend::SteadyClock clock;
   EventLoop loop(clock);
   gst::GstMediaGraphOptions options;
-  options.post = [&loop](std::function<void()> work) { loop.post(std::move(work)); };
+  options.wake = [&clock] { clock.wake(); };
   options.headless = true;
   options.video = &screen.video();
   options.dsp_filter = true;
   options.audio_sink_factory = [&capture] { return capture.make_sink(gst::CaptureInput::Songs); };
   gst::GstMediaGraph graph(std::move(options));
+  PumpSource messages([&graph] { return graph.dispatch_messages(); });
+  loop.add_source(&messages);
 
   DrawList frame;
   frame.video = {0, 0, 800, 600};
@@ -90,7 +93,7 @@ TEST(SongResources, ThirtySongsLeaveDescriptorsThreadsAndMemoryFlat) {
     });
     EXPECT_TRUE(ended || graph.CurrentPosition() > 0.3) << song << " did not play";
     graph.Close();
-    loop.run_for(Micros(20'000));  // what the closed song posted is delivered (and dropped)
+    loop.run_for(Micros(20'000));
   };
 
   for (int i = 0; i < 10; ++i) play(songs[i % 3]);
