@@ -26,6 +26,7 @@ Form1::Form1(Platform& p, EventLoop& l, StartOptions options)
   player.attach();
   sequencer.attach();
   random.attach();
+  menus.attach();
   AutoCloseTimer.on_tick([this] { AutoCloseWarningBox(); });
   Picture1 = {0, 0, 800, 600};
 }

@@ -15,6 +15,7 @@
 #include "display/screen_ratio.h"
 #include "effects/effects.h"
 #include "input/input_layer.h"
+#include "menu/menus.h"
 #include "osd/controls.h"
 #include "osd/status_line.h"
 #include "platform/platform.h"
@@ -86,6 +87,7 @@ class Form1 : public SharedState, public osd::FormControls {
   playback::SongLoader loader{*this};
   queue::Sequencer sequencer{*this};
   queue::RandomPlay random{*this};
+  menu::Menus menus{*this};
   playback::SongPicture song_picture{*this};
 
   // Picture1: the video area, logical pixels.
