@@ -197,10 +197,14 @@ TEST_F(HeadlessRun, TheMenusListFiveCharacterMandarinSongsInStrokeOrderAndQueueO
   });
   ASSERT_GE(five.size(), 5u);
 
-  const RunResult r = run(
-      "wait 3\nkey Ctrl+A\ndump\nkey Enter\nkey Right\ndump\nkey Enter\nkey Enter\ndump\n"
-      "key Down\nkey Down\nkey Enter\ndump\nkey Esc\ndump\nkey Esc\nkey Esc\ndump\nkey Esc\ndump\nquit\n",
-      install.path());
+  // A script line runs as soon as the one before lets events run; the pauses keep each key
+  // after the last one has been handled, as a person pressing them would.
+  std::string script = "wait 3\n";
+  for (const char* line : {"key Ctrl+A", "dump", "key Enter", "key Right", "dump", "key Enter", "key Enter", "dump",
+                           "key Down", "key Down", "key Enter", "dump", "key Esc", "dump", "key Esc", "key Esc", "dump",
+                           "key Esc", "dump"})
+    script += std::string(line) + "\nwait 0.3\n";
+  const RunResult r = run(script + "quit\n", install.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto d = r.dumps();
   ASSERT_EQ(d.size(), 7u) << r.out;
@@ -231,6 +235,9 @@ TEST_F(HeadlessRun, TheMenusListFiveCharacterMandarinSongsInStrokeOrderAndQueueO
   EXPECT_EQ(picked["menu"]["list_row"], 2) << "the list comes back at the same row";
   EXPECT_TRUE(picked["InsertAllowed"].get<bool>());
 
+  // Without the demo songs the picked song cannot load, and the end of the queue closes the
+  // list; with them it plays and the list stays for Esc.
+  if (!fs::exists(install / "SONGS")) GTEST_SKIP() << "build the demo songs (target demo_media) for the way back";
   EXPECT_EQ(d[4]["menu"]["state"], "WordPanel");
   EXPECT_EQ(d[4]["menu"]["highlighted"], "５");
   EXPECT_EQ(d[5]["menu"]["state"], "TopMenu");
