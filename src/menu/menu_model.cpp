@@ -358,13 +358,7 @@ void Menus::ESCControl() {
       case State::SingerList:
         f_.WordPanelOpen = false;
         f_.catalogue.CloseWordNum();
-        sex_ = 0;
-        f_.LblTitle.set_Caption(f_.catalogue.TxtSongCode);
-        f_.SingerSex = FirstCharOfTitle2();
-        TxtSexFind = f_.SingerSex;
-        f_.lblTitleMenu.set_Caption("姓氏");
-        f_.EnterBlocked = false;
-        transition(State::SurnamePicker);
+        SingerGroupEnter();  // back on the surname picker, as Enter on the group panel opens it
         break;
       case State::SingerGroupPanel:
         CloseSexPanel();
