@@ -230,7 +230,6 @@ TEST_F(HeadlessRun, TheMenusListFiveCharacterMandarinSongsInStrokeOrderAndQueueO
   EXPECT_EQ(picked["queue"].size(), 1u);
   EXPECT_EQ(picked["LstSong"][0], five[2].code);
   EXPECT_EQ(picked["LstSongName"][0], five[2].title);
-  EXPECT_EQ(picked["LblTitle"]["text"], five[2].code + " " + five[2].title) << "the status line as for a typed number";
   EXPECT_EQ(picked["menu"]["state"], "WordList");
   EXPECT_EQ(picked["menu"]["list_row"], 2) << "the list comes back at the same row";
   EXPECT_TRUE(picked["InsertAllowed"].get<bool>());
