@@ -27,6 +27,7 @@ Form1::Form1(Platform& p, EventLoop& l, StartOptions options)
   sequencer.attach();
   random.attach();
   input.operations.wire(input::Op::mnuExit_Click, [this] { bye(); });
+  menus.attach();
   AutoCloseTimer.on_tick([this] { AutoCloseWarningBox(); });
   Picture1 = {0, 0, 800, 600};
 }

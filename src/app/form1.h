@@ -84,7 +84,6 @@ class Form1 : public SharedState, public osd::FormControls {
   osd::StatusLine status;
   // Calls that reached features not built yet, and those features' stand-ins.
   UnwiredCalls unwired;
-  menu::Menus menus{unwired};
   recording::Recorder recorder{unwired};
   recording::Microphone mic{unwired};
   recording::PracticeLoop practice{unwired};
@@ -99,6 +98,7 @@ class Form1 : public SharedState, public osd::FormControls {
   playback::SongLoader loader{*this};
   queue::Sequencer sequencer{*this};
   queue::RandomPlay random{*this};
+  menu::Menus menus{*this};
   playback::SongPicture song_picture{*this};
 
   // Picture1: the video area, logical pixels.

@@ -116,6 +116,14 @@ void Form1::Form_Load() {
   osd::TitleWordPostion(*this, settings, settings.sWidth, TmrLabelSong.running());
   LblTitle2.set_Caption("");
 
+  // 23. The menus start closed and reset. The reset clears the status line; a message
+  // start-up has put there (the catalogue import's) stays.
+  const std::string startup_message = LblTitle.text();
+  menus.SelectedFunction = "立體";
+  TopMenuOpen = true;
+  menus.SongMENU();
+  LblTitle.set_Caption(startup_message);
+
   // 24. Keys are accepted from now on.
   KeyReady = true;
 

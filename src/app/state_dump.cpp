@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "effects/effects_dump.h"
 #include "input/input_dump.h"
+#include "menu/menu_dump.h"
 #include "playback/playback_dump.h"
 
 namespace vocari {
@@ -113,6 +114,7 @@ nlohmann::json dump_state(Form1& f) {
   input::dump_input(f, j);
   effects::dump_effects(f, j);
   playback::dump_playback(f, j);
+  menu::dump_menu(f, j);
   return j;
 }
 

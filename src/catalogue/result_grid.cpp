@@ -26,6 +26,12 @@ void ResultGrid::SortByColumn(std::size_t c) {
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return rows[a].field(c) < rows[b].field(c); });
+  Reorder(order);
+}
+
+void ResultGrid::Reorder(const std::vector<std::size_t>& order) {
+  auto& rows = *rows_;
+  if (order.size() != rows.size()) return;
   // Rows a snapshot still holds are copied, never moved away from it.
   const bool shared = rows_.use_count() > 1;
   auto sorted = std::make_shared<std::vector<SongRecord>>();

@@ -32,6 +32,9 @@ class ResultGrid {
   // equal text keep their order. The current row keeps its index.
   void SortByColumn(std::size_t c);
   void SortByTitle() { SortByColumn(static_cast<std::size_t>(Column::KtvName)); }
+  // Puts the rows in the given order: order[i] is the index of the row that becomes row i
+  // (a permutation of 0..rows()-1). The current row keeps its index.
+  void Reorder(const std::vector<std::size_t>& order);
 
  private:
   friend class ResultSnapshot;

@@ -11,9 +11,9 @@
 
 namespace vocari::catalogue {
 
-// About sixty songs covering every language, singer group, word count 1 to 12, the three
-// kinds of phonetic initial, every favourites category and channel; some rows have no
-// file. Song files are named <install_folder>/SONGS/<code>.<ext>.
+// About a hundred songs covering every language, singer group, word count 1 to 12, the
+// three kinds of phonetic initial, every favourites category and channel; some rows have no
+// file; 36 five-character Mandarin songs make a list of several pages. Song files are named <install_folder>/SONGS/<code>.<ext>.
 std::vector<SongRecord> DemoCatalogue(const std::filesystem::path& install_folder);
 
 // Rows from a list.

@@ -48,9 +48,6 @@ constexpr std::array<Named, kOpCount> kNames = {{
 // The operations of features still to build, by feature. Building a feature wires its
 // operations and takes them off this list.
 constexpr Op kPending[] = {
-    // menus
-    Op::SongMENU, Op::ESCControl, Op::MenuUp, Op::MenuDown, Op::CursorRight, Op::CursorLeft,
-    Op::PageUp, Op::PageDown, Op::MenuEnter,
     // favourites
     Op::MyLove,
     // practice loop

@@ -9,8 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "catalogue/sample_catalogues.h"
 #include "fakes/temp_folder.h"
 #include "integration/playback/test_media.h"
+#include "util/collation.h"
 
 namespace vocari {
 namespace {
@@ -197,6 +199,68 @@ TEST_F(HeadlessRun, ALyricSongShowsItsLinesWipedAsTheTimingSays) {
                 1e-6);
     EXPECT_GT(sung, 100) << "the sung part is drawn";
   }
+}
+
+// The menus from the keyboard: by language and title length to a list in stroke order, a
+// song picked from it, and Esc back out to nothing.
+TEST_F(HeadlessRun, TheMenusListFiveCharacterMandarinSongsInStrokeOrderAndQueueOne) {
+  std::vector<catalogue::SongRecord> five;
+  for (const auto& r : catalogue::DemoCatalogue(install.path()))
+    if (r.lang == "國語" && r.num == "5") five.push_back(r);
+  const auto collator = util::MakeStrokeOrderCollator();
+  std::stable_sort(five.begin(), five.end(), [&](const auto& a, const auto& b) {
+    const auto ka = collator->SortKey(a.title), kb = collator->SortKey(b.title);
+    return ka != kb ? ka < kb : a.code < b.code;
+  });
+  ASSERT_GE(five.size(), 5u);
+
+  // A script line runs as soon as the one before lets events run; the pauses keep each key
+  // after the last one has been handled, as a person pressing them would.
+  std::string script = "wait 3\n";
+  for (const char* line : {"key Ctrl+A", "dump", "key Enter", "key Right", "dump", "key Enter", "key Enter", "dump",
+                           "key Down", "key Down", "key Enter", "dump", "key Esc", "dump", "key Esc", "key Esc", "dump",
+                           "key Esc", "dump"})
+    script += std::string(line) + "\nwait 0.3\n";
+  const RunResult r = run(script + "quit\n", install.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto d = r.dumps();
+  ASSERT_EQ(d.size(), 7u) << r.out;
+  EXPECT_EQ(d[0]["menu"]["state"], "TopMenu");
+  EXPECT_EQ(d[0]["menu"]["highlighted"], "語系點歌");
+  EXPECT_TRUE(d[0]["imgselect"]["visible"].get<bool>());
+  EXPECT_EQ(d[1]["menu"]["state"], "LanguagePanel");
+  EXPECT_EQ(d[1]["menu"]["highlighted"], "國語");
+  EXPECT_EQ(d[1]["menu"]["TxtFindLang"], "國語");
+
+  const auto& list = d[2]["menu"];
+  EXPECT_EQ(list["state"], "WordList");
+  EXPECT_EQ(d[2]["lblTitleMenu"]["text"], "國語");
+  EXPECT_EQ(d[2]["lblTitleMenu2"]["text"], "5字部");
+  EXPECT_EQ(list["list_rows"], five.size());
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(list["page"][i]["title"], five[i].title) << i;
+    EXPECT_EQ(list["page"][i]["code"], five[i].code) << i;
+    EXPECT_EQ(d[2]["CaptionSongNane(" + std::to_string(i + 5) + ")"]["text"], five[i].title) << i;
+  }
+
+  const auto& picked = d[3];
+  EXPECT_EQ(picked["queue"].size(), 1u);
+  EXPECT_EQ(picked["LstSong"][0], five[2].code);
+  EXPECT_EQ(picked["LstSongName"][0], five[2].title);
+  EXPECT_EQ(picked["menu"]["state"], "WordList");
+  EXPECT_EQ(picked["menu"]["list_row"], 2) << "the list comes back at the same row";
+  EXPECT_TRUE(picked["InsertAllowed"].get<bool>());
+
+  // Without the demo songs the picked song cannot load, and the end of the queue closes the
+  // list; with them it plays and the list stays for Esc.
+  if (!fs::exists(install / "SONGS")) GTEST_SKIP() << "build the demo songs (target demo_media) for the way back";
+  EXPECT_EQ(d[4]["menu"]["state"], "WordPanel");
+  EXPECT_EQ(d[4]["menu"]["highlighted"], "５");
+  EXPECT_EQ(d[5]["menu"]["state"], "TopMenu");
+  EXPECT_EQ(d[6]["menu"]["state"], "Closed");
+  EXPECT_FALSE(d[6]["imgselect"]["visible"].get<bool>());
+  EXPECT_FALSE(d[6]["lblTitleMenu"]["visible"].get<bool>());
+  EXPECT_FALSE(fs::exists(install / "Vocari_Error.log"));
 }
 
 }  // namespace

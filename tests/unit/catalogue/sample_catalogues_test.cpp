@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "catalogue/text.h"
@@ -11,8 +13,8 @@ namespace {
 
 TEST(DemoCatalogue, CoversEveryCategoryTheMenusOffer) {
   const auto rows = DemoCatalogue("/opt/vocari");
-  EXPECT_GE(rows.size(), 55u);
-  EXPECT_LE(rows.size(), 70u);
+  EXPECT_GE(rows.size(), 90u);
+  EXPECT_LE(rows.size(), 110u);
 
   std::set<std::string> codes, languages, groups, channels, loves, note_kinds;
   std::set<long long> counts;
@@ -43,6 +45,21 @@ TEST(DemoCatalogue, CoversEveryCategoryTheMenusOffer) {
   for (long long n = 1; n <= 12; ++n) EXPECT_TRUE(counts.count(n)) << "no title of " << n << " characters";
   EXPECT_GE(without_path, 3u);
   EXPECT_TRUE(codes.count("12345"));
+}
+
+TEST(DemoCatalogue, GivesTheMenusListsOfSeveralLengthsAndPages) {
+  const auto rows = DemoCatalogue("/opt/vocari");
+  std::map<std::string, std::map<long long, int>> per_language;
+  for (const auto& r : rows) ++per_language[r.lang][LeadingNumber(r.num)];
+  for (const auto& [lang, counts] : per_language) EXPECT_GE(counts.size(), 3u) << lang << ": titles of several lengths";
+  int longest_list = 0;
+  for (const auto& [lang, counts] : per_language)
+    for (const auto& [count, n] : counts) longest_list = std::max(longest_list, n);
+  EXPECT_GT(longest_list, 30) << "one list scrolls over several pages";
+  EXPECT_GT(per_language["國語"][5], 30);
+  bool long_titles = false;
+  for (const auto& [count, n] : per_language["國語"]) long_titles = long_titles || count > 9;
+  EXPECT_TRUE(long_titles);
 }
 
 TEST(SyntheticCatalogue, IsRepeatableAndWellFormed) {

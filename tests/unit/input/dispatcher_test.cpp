@@ -56,15 +56,15 @@ TEST(Dispatcher, EveryKeyReachesItsOperation) {
 TEST(Dispatcher, EveryDigitKeyEntersItsDigit) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  const std::size_t closes = f.unwired.count_of("CloseOtherMenu");
   for (int d = 0; d <= 9; ++d) {
     for (const std::string& key : {std::string(1, static_cast<char>('0' + d)), "KP" + std::to_string(d)}) {
       f.LblTitle2.set_Caption("");
+      f.menus.transition(menu::State::WordList);
       fx.press(key);
       EXPECT_EQ(f.LblTitle2.text(), std::to_string(d)) << key;
+      EXPECT_EQ(f.menus.state(), menu::State::Closed) << key << " closes the result list";
     }
   }
-  EXPECT_EQ(f.unwired.count_of("CloseOtherMenu") - closes, 20u) << "every digit key closes the menus";
 }
 
 TEST(Dispatcher, UnregisteredCombinationsAndUnknownCodesDoNothing) {

@@ -140,9 +140,11 @@ TEST(NumberEntry, DigitsDoNothingWithoutSongsOrDuringPractice) {
 TEST(NumberEntry, ADigitClosesTheMenusAndIsEntered) {
   JukeboxFixture fx;
   Form1& f = fx.f();
-  const std::size_t closes = f.unwired.count_of("CloseOtherMenu");
+  f.menus.transition(menu::State::WordList);
+  ASSERT_TRUE(f.lblTitleMenu.Visible());
   fx.type("12");
-  EXPECT_EQ(f.unwired.count_of("CloseOtherMenu"), closes + 2);
+  EXPECT_EQ(f.menus.state(), menu::State::Closed);
+  EXPECT_FALSE(f.lblTitleMenu.Visible()) << "the list and its titles close before the digit is entered";
   EXPECT_EQ(f.LblTitle2.text(), "12");
 }
 
