@@ -72,17 +72,19 @@ std::vector<DuplicateCode> FindDuplicateCodes(CatalogueStore& store) {
   return duplicates;
 }
 
-std::vector<DuplicateCode> RemoveDuplicateCodes(CatalogueStore& store) {
+Repair RepairCatalogue(CatalogueStore& store) {
   // Read inside the write transaction, so the list is exactly what is deleted.
   auto batch = store.BeginBatch(false);
-  auto duplicates = FindDuplicateCodes(store);
+  Repair repair;
+  repair.text_fields_rewritten = batch->RewriteTextAsUtf8();
+  repair.removed = FindDuplicateCodes(store);
   const std::size_t removed = batch->RemoveLaterDuplicates();
-  if (removed != duplicates.size()) {
+  if (removed != repair.removed.size()) {
     throw CatalogueError(fmt::format("repair stopped: {} rows listed twice but {} would be deleted",
-                                     duplicates.size(), removed));
+                                     repair.removed.size(), removed));
   }
   batch->Commit();
-  return duplicates;
+  return repair;
 }
 
 }  // namespace vocari::catalogue

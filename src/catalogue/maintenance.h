@@ -54,8 +54,14 @@ struct DuplicateCode {
 
 std::vector<DuplicateCode> FindDuplicateCodes(CatalogueStore& store);
 
-// Deletes the rows FindDuplicateCodes lists, in one transaction (each number keeps its first
-// row), and returns them. Throws CatalogueError; the catalogue is then unchanged.
-std::vector<DuplicateCode> RemoveDuplicateCodes(CatalogueStore& store);
+struct Repair {
+  std::vector<DuplicateCode> removed;  // rows deleted because an earlier row has their number
+  std::size_t text_fields_rewritten = 0;  // fields stored in Big5 or broken bytes, now UTF-8
+};
+
+// In one transaction: deletes the rows FindDuplicateCodes lists (each number keeps its first
+// row) and rewrites stored text that is not UTF-8 as UTF-8. Throws CatalogueError; the
+// catalogue is then unchanged.
+Repair RepairCatalogue(CatalogueStore& store);
 
 }  // namespace vocari::catalogue

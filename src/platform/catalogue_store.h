@@ -70,6 +70,10 @@ class CatalogueWriteBatch {
   // Repair of a damaged catalogue: deletes every row whose KtvCode an earlier row (in table
   // order) already has, so each number is unique again. Returns the number of rows deleted.
   virtual std::size_t RemoveLaterDuplicates() = 0;
+  // Repair: rewrites every stored field that is not valid UTF-8 (a catalogue copied in raw
+  // from a Big5 system) as the UTF-8 the program reads it as, so searches match it. Returns
+  // the number of fields rewritten.
+  virtual std::size_t RewriteTextAsUtf8() = 0;
   virtual void Commit() = 0;
 };
 

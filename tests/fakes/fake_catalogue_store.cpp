@@ -57,6 +57,7 @@ class FakeBatch final : public CatalogueWriteBatch {
     std::erase_if(rows_, [&](const SongRecord& r) { return !seen.insert(r.code).second; });
     return before - rows_.size();
   }
+  std::size_t RewriteTextAsUtf8() override { return 0; }  // the fake holds only UTF-8
   void Commit() override {
     if (store_.fail_writes) throw CatalogueError("fake catalogue: write failed", store_.write_problem);
     store_.rows() = std::move(rows_);

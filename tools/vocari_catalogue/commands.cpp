@@ -158,7 +158,11 @@ int RunCheck(const std::filesystem::path& install_folder, bool repair, std::ostr
   auto store = OpenExisting(install_folder);
   bool problems = false;
   if (repair) {
-    const auto removed = catalogue::RemoveDuplicateCodes(*store);
+    const auto repaired = catalogue::RepairCatalogue(*store);
+    const auto& removed = repaired.removed;
+    if (repaired.text_fields_rewritten > 0) {
+      fmt::print(out, "{} text field(s) that were not UTF-8 rewritten as UTF-8\n", repaired.text_fields_rewritten);
+    }
     for (const auto& d : removed) {
       fmt::print(out, "removed row {}: {}\t{}\t{} (the number is kept at row {})\n", d.position, d.song.code,
                  d.song.title, d.song.singer, d.first_position);

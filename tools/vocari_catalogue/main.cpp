@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
                "are any)");
   bool repair = false;
   check_cmd->add_flag("--repair", repair,
-                      "delete the rows that repeat a song number, keeping the first of each (one transaction)");
+                      "delete the rows that repeat a song number, keeping the first of each, and store text that is not UTF-8 "
+                      "(Big5) as UTF-8 (one transaction)");
   auto* demo_cmd = app.add_subcommand("generate-demo", "replace the catalogue by the demo catalogue");
   std::size_t songs = 200000;
   std::uint32_t seed = 1;

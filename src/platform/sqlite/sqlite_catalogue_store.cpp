@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/sqlite/sqlite_db.h"
+#include "util/text_encoding.h"
 
 namespace vocari::sqlite {
 
@@ -154,6 +155,29 @@ class SqliteBatch final : public CatalogueWriteBatch {
     const auto removed = static_cast<std::size_t>(db_.Changes());
     EnsureCodeIndex(db_);
     return removed;
+  }
+
+  std::size_t RewriteTextAsUtf8() override {
+    struct Fix {
+      long long rowid;
+      std::size_t column;
+      std::string text;
+    };
+    std::vector<Fix> fixes;
+    {
+      auto stmt = db_.Prepare(std::string("SELECT rowid, ") + kColumns + " FROM KTV");
+      while (stmt.Step()) {
+        for (std::size_t i = 0; i < catalogue::kColumnCount; ++i) {
+          const int column = static_cast<int>(i + 1);
+          if (!text::valid_utf8(stmt.RawText(column))) fixes.push_back({stmt.Int(0), i, stmt.Text(column)});
+        }
+      }
+    }
+    for (const auto& fix : fixes) {
+      auto stmt = db_.Prepare(fmt::format("UPDATE KTV SET {} = ?1 WHERE rowid = ?2", catalogue::kColumnNames[fix.column]));
+      stmt.Bind(1, fix.text).Bind(2, fix.rowid).Run();
+    }
+    return fixes.size();
   }
 
   void Commit() override {

@@ -83,11 +83,13 @@ void Stmt::Run() {
 }
 
 std::string Stmt::Text(int column) const {
+  return text::to_valid_utf8(RawText(column), text::Encoding::Big5);
+}
+
+std::string_view Stmt::RawText(int column) const {
   const auto* text = sqlite3_column_text(stmt_, column);
   if (text == nullptr) return {};
-  const std::string_view bytes(reinterpret_cast<const char*>(text),
-                               static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
-  return text::to_valid_utf8(bytes, text::Encoding::Big5);
+  return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 
 long long Stmt::Int(int column) const { return sqlite3_column_int64(stmt_, column); }

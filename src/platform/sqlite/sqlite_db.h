@@ -49,6 +49,8 @@ class Stmt {
   // Text that is not valid UTF-8 (an old Big5 catalogue copied in raw) comes out as UTF-8:
   // decoded as Big5 when it is valid Big5, else with U+FFFD for the bytes that are not text.
   std::string Text(int column) const;
+  // The stored bytes as they are (repairs only).
+  std::string_view RawText(int column) const;
   long long Int(int column) const;
 
  private:

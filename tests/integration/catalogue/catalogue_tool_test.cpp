@@ -146,6 +146,28 @@ TEST_F(CatalogueTool, ChecksExportsAndRepairsACatalogueWithRepeatedNumbers) {
   EXPECT_NE(run.out.find("1 rows read: 1 added"), std::string::npos) << run.out;
 }
 
+// A catalogue copied in raw from a Big5 system reads as UTF-8, but its searches compare the
+// stored bytes: check --repair stores the text as UTF-8, and then the language search finds it.
+TEST_F(CatalogueTool, RepairStoresBig5TextAsUtf8) {
+  const auto db = sqlite::CatalogueDbPath(dir_.path());
+  testing_sqlite::Exec(db,
+                       "CREATE TABLE KTV (KtvCode TEXT, KtvName TEXT, Singer TEXT, KtvChannel TEXT, Sex TEXT, "
+                       "Lang TEXT, Num TEXT, KtvPath TEXT, LoveSong TEXT, KtvNote TEXT);"
+                       "INSERT INTO KTV VALUES ('00001', CAST(X'AC50AAC5' AS TEXT), 'a', '左', '男', "
+                       "CAST(X'B0EABB79' AS TEXT), '2', '', '0', 'ㄒ');");
+  auto language_search = [&] {
+    auto store = sqlite::OpenSqliteCatalogue(db, sqlite::OpenMode::Existing);
+    return store->FindByLanguageAndCount("國語", 2).size();
+  };
+  EXPECT_EQ(language_search(), 0u) << "the stored Big5 bytes do not match";
+  const auto run = Tool("check --repair");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "2 text field(s) that were not UTF-8 rewritten as UTF-8\n0 song file(s) missing\n");
+  EXPECT_EQ(language_search(), 1u);
+  auto store = sqlite::OpenSqliteCatalogue(db, sqlite::OpenMode::Existing);
+  EXPECT_EQ(store->FindByCode("00001")->title, "星空");
+}
+
 // Text fields longer than an Access text field are cut, with a warning naming the row.
 TEST_F(CatalogueTool, ImportCutsLongFieldsWithAWarning) {
   std::string title;
