@@ -109,7 +109,6 @@ struct TimedGraph {
   std::unique_ptr<vocari::gst::GstMediaGraph> graph;
   TimedGraph() {
     vocari::gst::GstMediaGraphOptions o;
-    o.post = [](std::function<void()>) {};
     o.headless = true;
     o.dsp_filter = true;
     o.audio_sink_factory = [this] {
@@ -203,7 +202,6 @@ void BM_Play720pSong(benchmark::State& state) {
   } sink;
   for (auto _ : state) {
     vocari::gst::GstMediaGraphOptions o;
-    o.post = [](std::function<void()>) {};
     o.headless = true;
     o.dsp_filter = true;
     o.video = &sink;

@@ -22,6 +22,8 @@ class MessageBoxHost : public Dialogs {
   void MsgBox(std::string_view text, BoxIcon icon, std::string_view title) override;
 
   bool is_open() const { return !open_.empty(); }
+  // Boxes open now, one inside the other.
+  std::size_t open_count() const { return open_.size(); }
   std::string open_title() const { return open_.empty() ? std::string() : open_.back().title; }
   std::string open_text() const { return open_.empty() ? std::string() : open_.back().text; }
 

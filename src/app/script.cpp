@@ -65,28 +65,48 @@ bool ScriptRunner::finished() const {
 }
 
 Micros ScriptRunner::next_deadline() const {
+  if (waiting_for_handling()) return Micros::max();  // the handling's end brings us back
   std::lock_guard lock(mutex_);
   return lines_.empty() ? Micros::max() : resume_at_;
 }
 
+bool ScriptRunner::waiting_for_handling() const {
+  // The key being handled has opened a box since: the box takes the next lines.
+  return !busy_.empty() && form_.boxes.open_count() <= busy_.back();
+}
+
 bool ScriptRunner::pump() {
   bool ran = false;
-  for (;;) {
+  while (!waiting_for_handling()) {
     std::string line;
+    int number = 0;
     {
       std::lock_guard lock(mutex_);
       if (lines_.empty() || form_.loop.now() < resume_at_) break;
       line = std::move(lines_.front());
       lines_.pop_front();
-      ++line_number_;
+      number = ++line_number_;
     }
-    if (!execute(line)) err_ << fmt::format("script line {}: cannot run \"{}\"\n", line_number_, line) << std::flush;
+    busy_.push_back(form_.boxes.open_count());
+    bool ok = false;
+    try {
+      ok = execute(line);
+    } catch (...) {
+      busy_.pop_back();
+      throw;
+    }
+    busy_.pop_back();
+    if (!ok) {
+      err_ << fmt::format("script line {}: cannot run \"{}\"{}\n", number, line, why_.empty() ? "" : ": " + why_)
+           << std::flush;
+    }
     ran = true;
   }
   return ran;
 }
 
 bool ScriptRunner::execute(const std::string& line) {
+  why_.clear();
   const auto w = words(line);
   if (w.empty() || w[0][0] == '#') return true;
   const std::string& cmd = w[0];
@@ -99,7 +119,12 @@ bool ScriptRunner::execute(const std::string& line) {
   };
   if (cmd == "key" && w.size() == 2) {
     const auto chord = input::parse_chord(w[1]);
-    if (!chord) return false;
+    if (!chord) {
+      why_ = fmt::format("no such key \"{}\" (keys: A-Z, 0-9, KP0-KP9, F1-F12, Esc, Enter, ...; "
+                         "modifiers Ctrl+, Alt+, Shift+)",
+                         w[1]);
+      return false;
+    }
     key(chord->vk, chord->modifiers);
     return true;
   }

@@ -30,10 +30,14 @@ void ScreenRatio::ChangeWindowResize() {
   if (s.ScreenRatioStep == 3) s.ScreenRatioStep = 0;
   CorrectAspect();
   const std::string name = trimmed(s.AspectName);
-  f_.deffile.KeySection = "螢幕比例";
-  f_.deffile.KeyKey = "比例";
-  f_.deffile.KeyValue = name;
-  f_.deffile.WriteSetting();
+  // No ratio chosen yet (the definition file has none): the video keeps the start-up area.
+  // An empty value written would make every later start-up complain about it.
+  if (!name.empty()) {
+    f_.deffile.KeySection = "螢幕比例";
+    f_.deffile.KeyKey = "比例";
+    f_.deffile.KeyValue = name;
+    f_.deffile.WriteSetting();
+  }
   f_.ShowMessage("【螢幕比例】 " + name);
 }
 

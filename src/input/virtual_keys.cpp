@@ -38,7 +38,8 @@ std::optional<int> parse_key(std::string_view k) {
     if (iequals(k, n.name)) return n.vk;
   if (k.size() == 3 && (k[0] == 'K' || k[0] == 'k') && (k[1] == 'P' || k[1] == 'p') && k[2] >= '0' && k[2] <= '9')
     return vk::Numpad0 + (k[2] - '0');
-  if (k.size() >= 2 && (k[0] == 'F' || k[0] == 'f')) {
+  // F1 to F12; longer digit strings are no key (and must not overflow the number).
+  if (k.size() >= 2 && k.size() <= 3 && (k[0] == 'F' || k[0] == 'f')) {
     int n = 0;
     for (char c : k.substr(1)) {
       if (c < '0' || c > '9') return std::nullopt;

@@ -32,17 +32,51 @@ void measure_twips(const CaptionDraw& d, const std::string& text, int& width, in
   height = h * kTwipsPerPixel;
 }
 
-Caption::Caption(std::string name, std::string text) {
+std::string shown_part(const std::string& whole, int display_type, int alignment) {
+  if (whole.size() <= kMaxShownChars) return whole;  // never more characters than bytes
+  const std::size_t n = text::count_chars(whole);
+  if (n <= kMaxShownChars) return whole;
+  enum class Keep { Start, Middle, End };
+  const bool horizontal = display_type < 2;
+  Keep keep = Keep::Start;
+  if (horizontal && alignment == 2) keep = Keep::End;
+  if (horizontal && alignment == 1) keep = Keep::Middle;
+  // Reversed captions draw the text's last character first.
+  if (display_type == 1 || display_type == 3) {
+    if (keep == Keep::Start)
+      keep = Keep::End;
+    else if (keep == Keep::End)
+      keep = Keep::Start;
+  }
+  const std::size_t extra = n - kMaxShownChars;
+  const std::size_t skip = keep == Keep::Start ? 0 : (keep == Keep::End ? extra : extra / 2);
+  return std::string(text::take_chars(text::drop_chars(whole, skip), kMaxShownChars));
+}
+
+Caption::Caption(std::string name, std::string text) : text_(std::move(text)) {
   d_.name = std::move(name);
-  d_.text = std::move(text);
   d_.font_name = "標楷體";
+  update_shown();
+}
+
+void Caption::update_shown() {
+  std::string shown = shown_part(text_, d_.display_type, d_.alignment);
+  if (shown == d_.text) return;
+  d_.text = std::move(shown);
+  touch();
 }
 
 void Caption::set_Caption(std::string text) {
-  if (text == d_.text) return;
-  d_.text = std::move(text);
+  if (text == text_) return;
+  text_ = std::move(text);
+  update_shown();
   touch();
   auto_size();
+}
+
+void Caption::set_CaptionAligmend(int a) {
+  set(d_.alignment, a);
+  update_shown();
 }
 
 void Caption::set_AutoSize(bool on) {
@@ -77,6 +111,7 @@ void Caption::set_Borders(int style) {
 void Caption::set_DisplayType(int type) {
   if (type < 0 || type > 3) return;
   d_.display_type = type;
+  update_shown();
   touch();
   auto_size();
 }
@@ -85,6 +120,7 @@ void Caption::set_DisplayVertikal(bool on) {
   const int t = d_.display_type;
   if (on && t < 2) d_.display_type = t + 2;
   if (!on && t >= 2) d_.display_type = t - 2;
+  update_shown();
   touch();
   auto_size();
 }

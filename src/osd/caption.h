@@ -3,6 +3,7 @@
 // frame and gradient, see-through background. Retained: it keeps its properties and a
 // revision number; the renderer re-rasterises a caption only when its revision changes.
 // Lengths are twips (15 twips = 1 pixel). User-interface thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,17 @@ class TextMeasurer {
 
 inline constexpr int kTwipsPerPixel = 15;
 
+// The most characters a caption lays out and draws. A caption is one line of a screen at most
+// 1024 pixels wide (or tall), and no visible character is narrower than a pixel, so more can
+// never show; a longer text (a runaway catalogue title) keeps its full length as the caption's
+// text, but only this many characters of it are measured and handed to the renderer.
+inline constexpr std::size_t kMaxShownChars = 1024;
+
+// The part of `text` a caption of that display type and alignment can show: the whole text, or
+// kMaxShownChars characters from the end that is drawn first (the start, the end for reversed
+// or right-aligned text, the middle for centred text).
+std::string shown_part(const std::string& text, int display_type, int alignment);
+
 // The font's measure of `text` in twips, through the installed measurer (the renderer) or,
 // without one, a fixed-pitch estimate (every character one em wide).
 void measure_twips(const CaptionDraw& d, const std::string& text, int& width, int& height);
@@ -37,7 +49,8 @@ class Caption {
   std::string Con_LinkKey;  // free tag
 
   const std::string& name() const { return d_.name; }
-  const std::string& text() const { return d_.text; }
+  // The caption's whole text; draw().text holds the part that can show (shown_part).
+  const std::string& text() const { return text_; }
   bool Visible() const { return visible_; }
   int Left() const { return d_.left; }
   int Top() const { return d_.top; }
@@ -87,7 +100,7 @@ class Caption {
   void set_CaptionShadowed(bool on) { set(d_.shadowed, on); }
   void set_Enabled(bool on) { set(d_.enabled, on); }
   void set_Borders(int style);
-  void set_CaptionAligmend(int a) { set(d_.alignment, a); }
+  void set_CaptionAligmend(int a);
   // 0..3; 2 and 3 switch DisplayVertikal on, 0 and 1 off.
   void set_DisplayType(int type);
   // Off turns vertical types into their horizontal twin (3 -> 1, 2 -> 0); on does the reverse.
@@ -126,7 +139,10 @@ class Caption {
   }
   void touch() { ++d_.revision; }
   void auto_size();
+  // d_.text from text_, display type and alignment.
+  void update_shown();
 
+  std::string text_;
   CaptionDraw d_;
   bool visible_ = true;
   bool autosize_ = false;

@@ -69,7 +69,7 @@ std::uint8_t channel(std::uint32_t c, int shift) { return static_cast<std::uint8
 
 class Planner {
  public:
-  explicit Planner(const CaptionDraw& d) : d_(d), m_(frame_width(d.borders)) {
+  Planner(const CaptionDraw& d, const Rect* view) : d_(d), m_(frame_width(d.borders)), view_(view) {
     out_.width = d.width;
     out_.height = d.height;
     out_.transparent = d.transparent;
@@ -104,11 +104,19 @@ class Planner {
     const std::uint32_t to = d_.gradient_swap ? d_.gradient_start : d_.gradient_end;
     const int inner_w = d_.width - 2 * m_, inner_h = d_.height - 2 * m_;
     if (inner_w <= 0 || inner_h <= 0) return;
-    if (d_.gradient_type == 2) {
-      for (int t = 0; t < inner_h; t += kPx)
+    // Lines from `first` to `last` (twips into the gradient) can show.
+    const bool down = d_.gradient_type == 2;
+    const int length = down ? inner_h : inner_w;
+    int first = 0, last = length;
+    if (view_) {
+      const int view_from = down ? view_->y : view_->x, view_size = down ? view_->h : view_->w;
+      first = std::max(0, (view_from - m_) / kPx * kPx);
+      last = std::min(length, view_from + view_size - m_);
+    }
+    for (int t = first; t < last; t += kPx) {
+      if (down)
         out_.ops.push_back(fill(m_, m_ + t, inner_w, kPx, gradient_color(from, to, t, inner_h + m_)));
-    } else {
-      for (int t = 0; t < inner_w; t += kPx)
+      else
         out_.ops.push_back(fill(m_ + t, m_, kPx, inner_h, gradient_color(from, to, t, inner_w + m_)));
     }
   }
@@ -199,6 +207,7 @@ class Planner {
 
   const CaptionDraw& d_;
   const int m_;
+  const Rect* view_;
   int allowance_ = 0;
   CaptionPaint out_;
 };
@@ -266,6 +275,6 @@ std::vector<std::string> utf8_chars(const std::string& text) {
   return out;
 }
 
-CaptionPaint plan_caption(const CaptionDraw& d) { return Planner(d).run(); }
+CaptionPaint plan_caption(const CaptionDraw& d, const Rect* view) { return Planner(d, view).run(); }
 
 }  // namespace vocari::osd

@@ -44,7 +44,9 @@ struct CaptionPaint {
 };
 
 // The redraw algorithm: gradient, frame, shadow, outline, letters, picture, frame again.
-CaptionPaint plan_caption(const CaptionDraw& d);
+// With `view` (twips, relative to the caption), gradient lines wholly outside it are left out:
+// only that part of the caption will be drawn.
+CaptionPaint plan_caption(const CaptionDraw& d, const Rect* view = nullptr);
 
 // The frame lines of a style for a control of width x height twips, outermost first.
 std::vector<PaintOp> frame_lines(int borders, int width, int height);

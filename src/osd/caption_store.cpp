@@ -32,7 +32,7 @@ std::map<std::string, std::string> Caption::save_properties() const {
     if (value != default_value) out[key] = fmt(value);
   };
   auto num = [](auto v) { return std::to_string(v); };
-  put("Caption", d_.text, std::string("0"), [](const std::string& s) { return s; });
+  put("Caption", text_, std::string("0"), [](const std::string& s) { return s; });
   put("Borders", d_.borders, def.borders, num);
   put("Transparent", d_.transparent, def.transparent, b);
   put("AutoSize", autosize_, false, b);
@@ -109,7 +109,10 @@ void Caption::load_properties(const std::map<std::string, std::string>& stored) 
   flag("CaptionShadowed", d.shadowed);
   text("CaptionPicture", d.picture);
   d.revision = d_.revision + 1;
+  text_ = std::move(d.text);
   d_ = std::move(d);
+  d_.text.clear();
+  update_shown();
   autosize_ = autosize;
   auto_size();
 }

@@ -74,6 +74,8 @@ class CatalogueWriteBatch {
   // from a Big5 system) as the UTF-8 the program reads it as, so searches match it. Returns
   // the number of fields rewritten.
   virtual std::size_t RewriteTextAsUtf8() = 0;
+  // Deletes the row with the code, if there is one (a scan removing a song whose file is gone).
+  virtual void Remove(std::string_view code) = 0;
   virtual void Commit() = 0;
 };
 

@@ -83,7 +83,12 @@ void DefinitionFile::ReadSetting() {
 void DefinitionFile::WriteSetting() {
   bool written = false;
   try {
-    written = ProfileFile(path()).set(KeySection, KeyKey, KeyValue);
+    // A write that would not change the stored value is not made: callers store the same
+    // value again and again (each opened video), and a file that cannot be written would
+    // otherwise show its error box every time.
+    ProfileFile file(path());
+    if (file.get(KeySection, KeyKey) == KeyValue) return;
+    written = file.set(KeySection, KeyKey, KeyValue);
   } catch (const std::exception&) {
     written = false;
   }

@@ -25,7 +25,8 @@ class DefinitionFile {
   // the two definition-file error boxes and leaves KeyValue as it was.
   void ReadSetting();
 
-  // KeyValue under KeySection / KeyKey; the error box when the file cannot be written.
+  // KeyValue under KeySection / KeyKey; the error box when the file cannot be written. Nothing
+  // is written when the file already holds that value.
   void WriteSetting();
 
   // Reads every key in its fixed order and applies its rule. A value that does not convert

@@ -65,6 +65,10 @@ struct Document {
   bool truncated = false;              // the file is longer than kMaxFileBytes
   bool has_bom = false;
   Encoding encoding = Encoding::Utf8;  // of the lines: Utf8 or Big5
+  // The file's own encoding when it differs from that of the lines: a UTF-16 file's lines
+  // are held as UTF-8 and encoded back when written.
+  Encoding file_encoding = Encoding::Utf8;
+  bool lossy = false;  // some bytes could not be decoded: the file must not be rewritten
   std::unique_ptr<text::Decoder> decoder;
 
   std::size_t first_line() const { return has_bom ? text::bom(Encoding::Utf8Bom).size() : 0; }
@@ -115,22 +119,33 @@ Line Document::line_at(std::size_t pos) const {
 }
 
 // Reads at most kMaxFileBytes (plus a little to notice a longer file). nullopt when the file
-// exists but cannot be read. Only regular files are opened: a FIFO would block start-up.
+// exists but cannot be read. Only regular files are read: the type is checked on the opened
+// descriptor, and the open does not wait, so a FIFO (or anything swapped in meanwhile) can
+// never block start-up.
 std::optional<Document> read_document(const std::filesystem::path& file) {
   Document doc;
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (ec || status.type() == std::filesystem::file_type::not_found) return doc;
-  if (status.type() != std::filesystem::file_type::regular) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return doc;
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   // In chunks: a definition file is small, and it is read once per key.
   char chunk[16 * 1024];
-  while (doc.bytes.size() <= ProfileFile::kMaxFileBytes && in) {
-    in.read(chunk, sizeof chunk);
-    doc.bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  bool failed = false;
+  while (doc.bytes.size() <= ProfileFile::kMaxFileBytes) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed = true;
+    if (got <= 0) break;
+    doc.bytes.append(chunk, static_cast<std::size_t>(got));
   }
-  if (in.bad()) return std::nullopt;
+  ::close(fd);
+  if (failed) return std::nullopt;
   doc.exists = true;
   if (doc.bytes.size() > ProfileFile::kMaxFileBytes) {
     doc.truncated = true;
@@ -139,11 +154,48 @@ std::optional<Document> read_document(const std::filesystem::path& file) {
   return doc;
 }
 
+bool is_high_surrogate(std::string_view unit, bool little_endian) {
+  const auto hi = static_cast<unsigned char>(unit[little_endian ? 1 : 0]);
+  return hi >= 0xD8 && hi <= 0xDB;
+}
+
+// A UTF-16 file (with BOM) is worked on as UTF-8 and encoded back when written. A line that
+// does not decode (a lone surrogate) becomes one stray byte: it is no key and matches no
+// section, and the file is then never rewritten, since that line could not be put back.
+void decode_utf16(Document& doc, Encoding encoding) {
+  const bool little_endian = encoding == Encoding::Utf16LeBom;
+  std::string_view units = std::string_view(doc.bytes).substr(text::bom(encoding).size());
+  units = units.substr(0, units.size() & ~std::size_t{1});
+  if (doc.truncated && units.size() >= 2 && is_high_surrogate(units.substr(units.size() - 2), little_endian)) {
+    units.remove_suffix(2);  // the cap cut a character in two
+  }
+  text::Decoder decoder(encoding);
+  std::string utf8;
+  if (auto whole = decoder(units)) {
+    utf8 = std::move(*whole);
+  } else {
+    const std::string_view lf = little_endian ? std::string_view("\n\0", 2) : std::string_view("\0\n", 2);
+    for (std::size_t pos = 0; pos < units.size();) {
+      std::size_t end = pos;
+      while (end < units.size() && units.substr(end, 2) != lf) end += 2;
+      const bool has_lf = end < units.size();
+      auto line = decoder(units.substr(pos, end - pos));
+      utf8 += line ? *line : std::string("\xFF");
+      if (!line) doc.lossy = true;
+      if (has_lf) utf8 += '\n';
+      pos = has_lf ? end + 2 : end;
+    }
+  }
+  if (units.size() + text::bom(encoding).size() != doc.bytes.size() && !doc.truncated) doc.lossy = true;  // odd byte
+  doc.bytes = std::move(utf8);
+  doc.file_encoding = encoding;
+}
+
 // UTF-8 when the file is clean UTF-8, Big5 when it is clean Big5; a damaged file goes with the
 // encoding more of its non-ASCII lines decode in (judged on the first kSample of them), and
 // its undecodable lines are then skipped.
 Encoding choose_encoding(const Document& doc) {
-  if (doc.has_bom) return Encoding::Utf8;
+  if (doc.has_bom || doc.file_encoding != Encoding::Utf8) return Encoding::Utf8;
   const std::string_view all = doc.bytes;
   std::size_t end = all.size();
   if (doc.truncated) {
@@ -174,6 +226,9 @@ Encoding choose_encoding(const Document& doc) {
 std::optional<Document> load(const std::filesystem::path& file) {
   auto doc = read_document(file);
   if (!doc) return std::nullopt;
+  for (const Encoding utf16 : {Encoding::Utf16LeBom, Encoding::Utf16BeBom}) {
+    if (doc->bytes.starts_with(text::bom(utf16))) decode_utf16(*doc, utf16);
+  }
   const std::string_view utf8_bom = text::bom(Encoding::Utf8Bom);
   doc->has_bom = std::string_view(doc->bytes).substr(0, utf8_bom.size()) == utf8_bom;
   doc->encoding = choose_encoding(*doc);
@@ -288,7 +343,8 @@ std::optional<std::string> ProfileFile::get(std::string_view section, std::strin
   const auto decoded = doc->decode(raw.substr(raw.find('=') + 1), doc->is_cut(*line));
   if (!decoded) return std::nullopt;  // an undecodable value: the key counts as absent
   const std::string_view value = unquote(trim(*decoded));
-  const auto cut = text::take_encoded_bytes(value, doc->encoding, kMaxValueBytes);
+  const Encoding own = doc->file_encoding != Encoding::Utf8 ? doc->file_encoding : doc->encoding;
+  const auto cut = text::take_encoded_bytes(value, own, kMaxValueBytes);
   if (!cut) return std::nullopt;
   return std::string(*cut);
 }
@@ -305,7 +361,7 @@ bool ProfileFile::set(std::string_view section, std::string_view key, std::strin
     return false;
   }
   auto doc = load(file_);
-  if (!doc || doc->truncated) return false;  // never rewrite what was not read in full
+  if (!doc || doc->truncated || doc->lossy) return false;  // never rewrite what was not read in full
 
   const auto section_bytes = text::from_utf8(section, doc->encoding);
   const auto key_bytes = text::from_utf8(key, doc->encoding);
@@ -338,7 +394,9 @@ bool ProfileFile::set(std::string_view section, std::string_view key, std::strin
       bytes.insert(line.end, eol + key_line + eol);
     }
   }
-  return replace_file(file_, bytes);
+  if (doc->file_encoding == Encoding::Utf8) return replace_file(file_, bytes);
+  const auto encoded = text::from_utf8(bytes, doc->file_encoding);  // with its BOM
+  return encoded && replace_file(file_, *encoded);
 }
 
 }  // namespace vocari::settings

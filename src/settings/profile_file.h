@@ -1,11 +1,14 @@
 #pragma once
 // One profile (INI) file: [section] lines, key=value lines, ';' comment lines. Section and key
 // names are matched without regard to ASCII case, after trimming; the first matching section,
-// and in it the first matching key, wins. Files are UTF-8 (with or without BOM) or Big5 (code
-// page 950), as written by older Chinese systems; a file is written back in its own encoding.
+// and in it the first matching key, wins. Files are UTF-8 (with or without BOM), UTF-16 with
+// BOM (little or big endian, what Windows editors save as "Unicode") or Big5 (code page 950),
+// as written by older Chinese systems; a file is written back in its own encoding.
 //
 // Only the first kMaxFileBytes of a file are read: a definition file is a few kilobytes, and a
-// runaway file must not stall start-up. A larger file is never rewritten (set() fails).
+// runaway file must not stall start-up. A larger file is never rewritten (set() fails). Only a
+// regular file is read or replaced: a FIFO, a device or a folder of that name reads as no file
+// and cannot be written.
 #include <cstddef>
 #include <filesystem>
 #include <optional>

@@ -58,6 +58,10 @@ class FakeBatch final : public CatalogueWriteBatch {
     return before - rows_.size();
   }
   std::size_t RewriteTextAsUtf8() override { return 0; }  // the fake holds only UTF-8
+  void Remove(std::string_view code) override {
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const SongRecord& r) { return r.code == code; }),
+                rows_.end());
+  }
   void Commit() override {
     if (store_.fail_writes) throw CatalogueError("fake catalogue: write failed", store_.write_problem);
     store_.rows() = std::move(rows_);

@@ -7,6 +7,7 @@
 #include "app/folders.h"
 #include "catalogue/import.h"
 #include "commands.h"
+#include "scan_command.h"
 #include "platform/catalogue_store.h"
 
 int main(int argc, char** argv) {
@@ -46,7 +47,24 @@ int main(int argc, char** argv) {
   generate_cmd->add_option("--songs", songs, "number of songs")->capture_default_str();
   generate_cmd->add_option("--seed", seed, "random seed")->capture_default_str();
 
+  tool::ScanCommand scan;
+  int start_code = -1;
+  auto* scan_cmd = app.add_subcommand(
+      "scan",
+      "add the song files of folders (recursively) to the catalogue and refresh it: unchanged files are skipped, "
+      "moved files keep their numbers, songs whose files are gone are removed");
+  scan_cmd->add_option("folders", scan.folders, "folders of song files")->required()->check(CLI::ExistingDirectory);
+  scan_cmd->add_flag("--dry-run", scan.dry_run, "only report what would change");
+  scan_cmd->add_option("--start-code", start_code, "first number for new songs (default: after the highest in use)")
+      ->check(CLI::Range(4, 99999));
+  scan_cmd->add_option("--pattern", scan.patterns,
+                       "file-name pattern tried before the defaults ({code}-{singer}-{title}, {singer} - {title}, "
+                       "{title}); placeholders {code} {singer} {title} {lang} {group} {channel}; \"/\" spans folders");
+  scan_cmd->add_flag("--remove-missing", scan.remove_missing,
+                     "remove songs whose files are missing even when most of a folder's songs are");
+
   CLI11_PARSE(app, argc, argv);
+  if (start_code >= 0) scan.start_code = start_code;
   if (install_folder.empty()) install_folder = resolve_folders({}, nullptr).install;
 
   try {
@@ -54,6 +72,7 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(install_folder, ec)) {
       throw catalogue::ImportError(fmt::format("{}: no such install folder", install_folder.string()));
     }
+    if (*scan_cmd) return tool::RunScan(install_folder, scan, std::cout);
     if (*import_cmd) return tool::RunImport(install_folder, import, std::cout);
     if (*export_cmd) return tool::RunExport(install_folder, export_target, std::cout);
     if (*stats_cmd) return tool::RunStats(install_folder, std::cout);

@@ -25,6 +25,7 @@
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sqlite/access_table_reader.h"
 #include "platform/sqlite/catalogue_files.h"
+#include "runtime/pump_source.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Vocari karaoke jukebox"};
@@ -89,11 +90,8 @@ int main(int argc, char** argv) {
   alsa::AlsaMixer mixer;
   EventLoop loop(*clock);
   gst::GstMediaGraphOptions media_options;
-  const auto media_options_post = [&loop, &clock](std::function<void()> work) {
-    loop.post(std::move(work));
-    clock->wake();
-  };
-  media_options.post = media_options_post;
+  const auto wake_loop = [&clock] { clock->wake(); };
+  media_options.wake = wake_loop;
   media_options.headless = headless;
   media_options.video = &screen.video();
   media_options.dsp_filter = true;
@@ -111,7 +109,7 @@ int main(int argc, char** argv) {
   }
   // The background-video window's player: picture only, its sound goes nowhere.
   gst::GstMediaGraphOptions idle_video_options;
-  idle_video_options.post = media_options_post;
+  idle_video_options.wake = wake_loop;
   idle_video_options.headless = headless;
   idle_video_options.video = &screen.overlay_video();
   idle_video_options.audio_sink_factory = [] { return gst_element_factory_make("fakesink", "muted"); };
@@ -119,6 +117,12 @@ int main(int argc, char** argv) {
   Platform platform{*clock, shell, lock,  screen, fonts, catalogue, sound,
                     access_tables, mixer, media, midi,  idle_video};
 
+  // The songs' bus messages are read on this thread once a streaming thread has woken the loop.
+  PumpSource media_messages([&media, &idle_video] {
+    const bool song = media.dispatch_messages();
+    return idle_video.dispatch_messages() || song;
+  });
+  loop.add_source(&media_messages);
   // A new video picture wakes the loop so the frame presenter draws it.
   screen.video().on_frame = [&clock] { clock->wake(); };
   screen.overlay_video().on_frame = [&clock] { clock->wake(); };

@@ -41,6 +41,9 @@ void DspFilter::publish() {
   collect();
   update_expected_latency();
   auto chain = std::make_unique<Chain>();
+  const uint64_t format = format_.load(std::memory_order_relaxed);
+  chain->rate = static_cast<int>(format >> 8);
+  chain->channels = static_cast<int>(format & 0xff);
   chain->owners = model_;
   for (const auto& e : model_) chain->effects.push_back(e.get());
   if (incoming_.try_push(chain.get())) {
@@ -71,38 +74,28 @@ void DspFilter::adopt() {
     if (!next) return;
     if (live_) retired_.try_push(live_);
     live_ = next;
-    for (Effect* e : live_->effects) {
-      // Only when the format changed between the hand-over and now.
-      if (rate_ > 0 && !e->prepared_for(rate_, channels_)) e->prepare(rate_, channels_);
-    }
     adopted_.fetch_add(1, std::memory_order_release);
   }
 }
 
 void DspFilter::set_format(int rate, int channels) {
-  adopt();
-  if (rate <= 0 || channels <= 0 || channels > kMaxChannels) {
-    rate_ = channels_ = 0;
-    format_.store(0, std::memory_order_release);
-    return;
+  const bool valid = rate > 0 && channels > 0 && channels <= kMaxChannels;
+  format_.store(valid ? pack(rate, channels) : 0, std::memory_order_release);
+  if (valid) {
+    for (const auto& e : model_) e->prepare(rate, channels);
   }
-  rate_ = rate;
-  channels_ = channels;
-  format_.store(static_cast<uint64_t>(rate) << 8 | static_cast<uint64_t>(channels), std::memory_order_release);
-  if (live_) {
-    for (Effect* e : live_->effects) e->prepare(rate, channels);
-  }
+  publish();
 }
 
 void DspFilter::process(float* data, int frames) {
   adopt();
-  if (!live_ || rate_ == 0) return;
+  if (!live_ || live_->rate == 0) return;
   for (int start = 0; start < frames; start += kMaxBlock) {
     Block b;
-    b.data = data + static_cast<std::ptrdiff_t>(start) * channels_;
+    b.data = data + static_cast<std::ptrdiff_t>(start) * live_->channels;
     b.frames = std::min(kMaxBlock, frames - start);
-    b.channels = channels_;
-    b.rate = rate_;
+    b.channels = live_->channels;
+    b.rate = live_->rate;
     b.centre = centre_.data();
     for (Effect* e : live_->effects) e->run(b);
   }

@@ -1,10 +1,11 @@
 #pragma once
 // The DSP filter: an ordered chain of effects run in place on interleaved 32-bit float audio.
 //
-// Threads. The main interface (DisableSaving, RemoveAllFilters, AddFilter, FilterInterface) and
-// `collect` belong to the user-interface thread, which keeps the authoritative list of effects. Each
-// structural change builds a new immutable chain there and hands it to the streaming thread over an
-// SPSC queue; the streaming thread adopts it at the top of its next block and hands the chain it
+// Threads. The main interface (DisableSaving, RemoveAllFilters, AddFilter, FilterInterface),
+// `set_format` and `collect` belong to the user-interface thread, which keeps the authoritative list of
+// effects and prepares every effect for the chain's one format there (the host converts the stream to
+// that format, so the streaming thread never prepares or allocates). Each structural change builds a
+// new immutable chain there and hands it to the streaming thread over an SPSC queue; the streaming thread adopts it at the top of its next block and hands the chain it
 // replaced back over a second SPSC queue, to be freed on the user-interface thread. Properties are
 // atomics inside the effects (see effect.h), so FilterInterface's objects are written directly.
 #include <atomic>
@@ -20,7 +21,7 @@ namespace vocari::dsp {
 class DspFilter {
  public:
   // Blocks larger than this are processed in pieces.
-  static constexpr int kMaxBlock = 1024;
+  static constexpr int kMaxBlock = kMaxBlockFrames;
 
   DspFilter();
   ~DspFilter();  // user-interface thread, after the stream has stopped calling `process`
@@ -44,13 +45,21 @@ class DspFilter {
   // switched on or off).
   void update_expected_latency();
 
-  // ---- streaming thread ----
-  // The stream's format; prepares every effect for it (may allocate: called at negotiation only).
+  // The chain's format, fixed before the stream runs the chain: prepares every effect for it (this
+  // allocates) and hands the chain over with it. A rate or channel count out of range leaves the chain
+  // without a format: it then passes audio through.
   void set_format(int rate, int channels);
-  // Runs the chain in place over `frames` frames. Never locks, allocates or logs.
+
+  // ---- streaming thread ----
+  // Runs the chain in place over `frames` frames of the chain's format. Never locks, allocates or logs.
   void process(float* data, int frames);
 
   // ---- any thread ----
+  // True when audio of `rate` and `channels` is the chain's format.
+  bool accepts(int rate, int channels) const {
+    return rate > 0 && format_.load(std::memory_order_acquire) == pack(rate, channels);
+  }
+
   // The rate the song should play at (the tempo effect as the stream last saw it).
   double playback_rate() const { return playback_rate_.load(std::memory_order_relaxed); }
   // Delay of the output behind the input in frames (the key change while enabled).
@@ -66,7 +75,11 @@ class DspFilter {
   struct Chain {
     std::vector<std::shared_ptr<Effect>> owners;  // touched on the user-interface thread only
     std::vector<Effect*> effects;
+    int rate = 0, channels = 0;  // 0: no format yet, audio passes through
   };
+  static uint64_t pack(int rate, int channels) {
+    return static_cast<uint64_t>(rate) << 8 | static_cast<uint64_t>(channels);
+  }
   void publish();
   void adopt();
 
@@ -82,10 +95,8 @@ class DspFilter {
   // streaming thread
   Chain* live_ = nullptr;
   std::vector<float> centre_;
-  int rate_ = 0;
-  int channels_ = 0;
 
-  std::atomic<uint64_t> format_{0};  // rate << 8 | channels, written by the streaming thread
+  std::atomic<uint64_t> format_{0};  // pack(rate, channels), written by the user-interface thread
   std::atomic<uint64_t> adopted_{0};
   std::atomic<double> playback_rate_{1.0};
   std::atomic<int> latency_{0};

@@ -111,6 +111,8 @@ void EchoDelay::on_prepare(int rate, int channels) {
 
 void EchoDelay::reset() {
   write_ = 0;  // taps older than what was written since are read as silence
+  intake_.jump(0.0f);
+  intake_.set(1.0f, ramp_frames(rate_));
   highpass_filter_.reset();
 }
 
@@ -137,6 +139,10 @@ void EchoDelay::process(Block& b) {
     const std::size_t n = std::min(frames - done, mask_ + 1 - at);
     float* slot = ring_.data() + at * ch;
     std::copy(b.data + done * ch, b.data + (done + n) * ch, slot);
+    for (std::size_t j = 0; j < n && intake_.moving(); ++j) {
+      const float g = intake_.next();
+      for (int c = 0; c < ch; ++c) slot[j * ch + c] *= g;
+    }
     if (highpass) highpass_filter_.run(slot, static_cast<int>(n), ch);
     done += n;
   }

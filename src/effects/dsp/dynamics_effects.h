@@ -88,6 +88,7 @@ class EchoDelay final : public Effect {
   std::vector<float> ring_;  // interleaved history of the (filtered) input, a power of two of frames
   std::size_t mask_ = 0;     // frames - 1
   std::size_t write_ = 0;    // frames written since reset
+  Smoothed intake_;          // the history fades in after a reset, so the first repeat starts softly
   Biquad highpass_filter_;
   int applied_rate_ = 0;
 };

@@ -11,8 +11,38 @@ void Effect::prepare(int rate, int channels) {
   if (prepared_for(rate, channels)) return;
   rate_ = rate;
   channels_ = channels;
+  dry_.assign(static_cast<std::size_t>(kMaxBlockFrames) * channels, 0.0f);
+  scratch_.assign(dry_.size(), 0.0f);
   on_prepare(rate, channels);
   reset();
+  prepares_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Effect::run(Block& b) {
+  const bool on = enabled_.load(std::memory_order_relaxed);
+  seen_enabled_.store(on, std::memory_order_relaxed);
+  const float target = on ? 1.0f : 0.0f;
+  if (!wet_.moving() && wet_.value() == target) {
+    if (on) process(b);
+    return;
+  }
+  if (on && wet_.value() == 0.0f) reset();
+  wet_.set(target, ramp_frames(b.rate));
+  if (!fits(b)) {  // not prepared for this block: no fade possible
+    wet_.jump(target);
+    if (on) process(b);
+    return;
+  }
+  const std::size_t n = static_cast<std::size_t>(b.frames) * b.channels;
+  std::copy(b.data, b.data + n, dry_.begin());
+  const bool had_centre = b.centre_valid;
+  Smoothed centre_weight = wet_;
+  process(b);
+  crossfade(b.data, dry_.data(), b.frames, b.channels, wet_);
+  // A centre this effect handed on fades with it.
+  if (!had_centre && b.centre_valid) {
+    for (int i = 0; i < b.frames; ++i) b.centre[i] *= centre_weight.next();
+  }
 }
 
 const char* effect_name(EffectType type) {

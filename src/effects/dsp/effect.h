@@ -3,8 +3,9 @@
 //
 // Threads: property setters and getters are called from the user-interface thread; each property is
 // one std::atomic that the streaming thread reads at the top of every block and applies when it
-// changed. `prepare` runs when the stream format is known (it may allocate); `run` runs on the
-// streaming thread for every block and never locks, allocates or logs.
+// changed, ramping gains over a few milliseconds. `prepare` runs on the user-interface thread before
+// the effect reaches the stream (it may allocate); `run` runs on the streaming thread for every block
+// and never locks, allocates or logs.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "effects/dsp/biquad.h"
+#include "effects/dsp/ramp.h"
 
 namespace vocari::dsp {
 
@@ -39,6 +41,9 @@ enum class EffectType : int32_t {
 
 const char* effect_name(EffectType type);
 
+// Blocks larger than this are processed in pieces.
+inline constexpr int kMaxBlockFrames = 1024;
+
 // One block of interleaved float audio on its way through the chain.
 struct Block {
   float* data = nullptr;
@@ -54,6 +59,12 @@ struct Block {
 // A property as written by the user-interface thread, read by the streaming thread.
 template <typename T>
 using Param = std::atomic<T>;
+
+// The streaming thread must never wait on a property.
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int32_t>::is_always_lock_free &&
+                  std::atomic<float>::is_always_lock_free && std::atomic<double>::is_always_lock_free &&
+                  std::atomic<uint64_t>::is_always_lock_free,
+              "effect parameters need lock-free atomics");
 
 template <typename T>
 using ChannelParam = std::array<std::atomic<T>, kMaxChannels>;
@@ -87,21 +98,17 @@ class Effect {
   void Enabled(bool on) { enabled_.store(on, std::memory_order_relaxed); }
   bool Enabled() const { return enabled_.load(std::memory_order_relaxed); }
 
-  // Stream thread at format negotiation (or the user-interface thread before the effect is
-  // published to the stream). May allocate. Idempotent for an unchanged format.
+  // User-interface thread, before the effect is handed to the stream (the format of the chain is
+  // fixed per song). May allocate. Idempotent for an unchanged format.
   void prepare(int rate, int channels);
   bool prepared_for(int rate, int channels) const { return rate_ == rate && channels_ == channels; }
+  // Any thread: how often the effect was prepared for a new format.
+  int prepare_count() const { return prepares_.load(std::memory_order_relaxed); }
 
-  // Stream thread, every block. A change of `Enabled` to true starts from clean state.
-  void run(Block& b) {
-    const bool on = enabled_.load(std::memory_order_relaxed);
-    if (on != running_) {
-      running_ = on;
-      if (on) reset();
-    }
-    if (on) process(b);
-    seen_enabled_.store(on, std::memory_order_relaxed);
-  }
+  // Stream thread, every block. Switching `Enabled` cross-fades between the block as it came and as
+  // processed over one ramp; switched on from fully off, the effect starts from clean state. Off and
+  // settled, the block passes bit-exact.
+  void run(Block& b);
 
   // Any thread: `Enabled` as the streaming thread last applied it.
   bool seen_enabled() const { return seen_enabled_.load(std::memory_order_relaxed); }
@@ -115,6 +122,11 @@ class Effect {
   virtual void reset() {}
   virtual void process(Block& b) = 0;
 
+  // Stream thread: room for one block (kMaxBlockFrames at the prepared channel count) for an effect
+  // that cross-fades between two versions of its own output.
+  float* scratch() { return scratch_.data(); }
+  bool fits(const Block& b) const { return b.channels == channels_ && b.frames <= kMaxBlockFrames; }
+
   int rate_ = 0;
   int channels_ = 0;
 
@@ -122,7 +134,11 @@ class Effect {
   const EffectType type_;
   std::atomic<bool> enabled_{false};
   std::atomic<bool> seen_enabled_{false};
-  bool running_ = false;  // stream thread only
+  std::atomic<int> prepares_{0};
+  // Stream thread only: weight of the processed signal (0 off, 1 on) and the block as it came.
+  Smoothed wet_;
+  std::vector<float> dry_;
+  std::vector<float> scratch_;
 };
 
 // A new effect of `type` with its defaults, or nullptr for an unknown code. User-interface thread.

@@ -26,8 +26,40 @@ void run_shelves(std::array<Biquad, kMaxChannels>& shelf, const std::array<int32
 
 }  // namespace
 
+void ShelfBank::reset() {
+  for (auto& s : now_) s.reset();
+  fade_.jump(1.0f);
+  primed_ = false;
+}
+
+void ShelfBank::set(int ch, int32_t level, const BiquadCoeffs& coeffs, int rate) {
+  if (primed_ && !fade_.moving()) {
+    before_ = now_;
+    before_level_ = level_;
+    fade_.jump(0.0f);
+    fade_.set(1.0f, ramp_frames(rate));
+  }
+  if (level_[ch] == 0) now_[ch].reset();  // it passed unfiltered: its state is stale
+  now_[ch].set(coeffs);
+  level_[ch] = level;
+}
+
+void ShelfBank::run(Block& b, float* scratch) {
+  primed_ = true;
+  if (!fade_.moving() || !scratch) {
+    run_shelves(now_, level_, b);
+    return;
+  }
+  Block old = b;
+  old.data = scratch;
+  std::copy(b.data, b.data + static_cast<std::ptrdiff_t>(b.frames) * b.channels, scratch);
+  run_shelves(before_, before_level_, old);
+  run_shelves(now_, level_, b);
+  crossfade(b.data, scratch, b.frames, b.channels, fade_);
+}
+
 void TrueBass::reset() {
-  for (auto& s : shelf_) s.reset();
+  shelf_.reset();
   applied_rate_ = 0;
 }
 
@@ -36,12 +68,10 @@ void TrueBass::process(Block& b) {
   applied_rate_ = b.rate;
   for (int c = 0; c < b.channels; ++c) {
     const int32_t v = std::clamp(volume_[c].load(std::memory_order_relaxed), 0, 20000);
-    if (rate_changed || v != applied_[c]) {
-      applied_[c] = v;
-      shelf_[c].set(BiquadCoeffs::low_shelf(b.rate, kBassCorner, db_to_gain(v / 1000.0)));
-    }
+    if (rate_changed || v != shelf_.level(c))
+      shelf_.set(c, v, BiquadCoeffs::low_shelf(b.rate, kBassCorner, db_to_gain(v / 1000.0)), b.rate);
   }
-  run_shelves(shelf_, applied_, b);
+  shelf_.run(b, fits(b) ? scratch() : nullptr);
 }
 
 std::vector<std::pair<std::string, std::string>> TrueBass::properties() const {
@@ -49,7 +79,7 @@ std::vector<std::pair<std::string, std::string>> TrueBass::properties() const {
 }
 
 void TrebleEnhancer::reset() {
-  for (auto& s : shelf_) s.reset();
+  shelf_.reset();
   applied_rate_ = 0;
 }
 
@@ -61,12 +91,10 @@ void TrebleEnhancer::process(Block& b) {
   applied_frequency_ = khz;
   for (int c = 0; c < b.channels; ++c) {
     const int32_t v = std::clamp(volume_[separate ? c : 0].load(std::memory_order_relaxed), 0, 30000);
-    if (redesign || v != applied_[c]) {
-      applied_[c] = v;
-      shelf_[c].set(BiquadCoeffs::high_shelf(b.rate, khz * 1000.0, 1.0 + v / 10000.0));
-    }
+    if (redesign || v != shelf_.level(c))
+      shelf_.set(c, v, BiquadCoeffs::high_shelf(b.rate, khz * 1000.0, 1.0 + v / 10000.0), b.rate);
   }
-  run_shelves(shelf_, applied_, b);
+  shelf_.run(b, fits(b) ? scratch() : nullptr);
 }
 
 std::vector<std::pair<std::string, std::string>> TrebleEnhancer::properties() const {

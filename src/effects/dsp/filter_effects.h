@@ -4,6 +4,24 @@
 
 namespace vocari::dsp {
 
+// One shelf per channel; a change of a channel's shelf cross-fades from the filter as it was to the
+// filter as it is now over one ramp, both running on the same input meanwhile. Stream thread.
+class ShelfBank {
+ public:
+  void reset();
+  // Channel `ch` gets `coeffs` at boost `level` (0: the channel passes unfiltered).
+  void set(int ch, int32_t level, const BiquadCoeffs& coeffs, int rate);
+  int32_t level(int ch) const { return level_[ch]; }
+  // `scratch` holds one block (see Effect::scratch); without it a change takes effect at once.
+  void run(Block& b, float* scratch);
+
+ private:
+  std::array<Biquad, kMaxChannels> now_, before_;
+  std::array<int32_t, kMaxChannels> level_{}, before_level_{};
+  Smoothed fade_;
+  bool primed_ = false;
+};
+
 // Bass boost: a low shelf at 120 Hz per channel. Volume is the boost in thousandths of a decibel
 // (4000 = +4 dB), 0 .. 20000.
 class TrueBass final : public Effect {
@@ -19,8 +37,7 @@ class TrueBass final : public Effect {
 
  private:
   ChannelParam<int32_t> volume_{};
-  std::array<Biquad, kMaxChannels> shelf_;
-  std::array<int32_t, kMaxChannels> applied_{};
+  ShelfBank shelf_;
   int applied_rate_ = 0;
 };
 
@@ -46,8 +63,7 @@ class TrebleEnhancer final : public Effect {
   ChannelParam<int32_t> volume_{};
   Param<int32_t> frequency_{5};
   Param<bool> separate_{false};
-  std::array<Biquad, kMaxChannels> shelf_;
-  std::array<int32_t, kMaxChannels> applied_{};
+  ShelfBank shelf_;
   int32_t applied_frequency_ = 0;
   int applied_rate_ = 0;
 };

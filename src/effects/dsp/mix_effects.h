@@ -14,10 +14,15 @@ class ChannelOrder final : public Effect {
   std::vector<std::pair<std::string, std::string>> properties() const override;
 
  protected:
+  void reset() override { primed_ = false; }
   void process(Block& b) override;
 
  private:
   ChannelParam<int32_t> order_;
+  // Stream thread: the routing in use as weights of each source in each output, ramped on a change.
+  std::array<std::array<Smoothed, kMaxChannels>, kMaxChannels> weight_;
+  std::array<int, kMaxChannels> applied_{};
+  bool primed_ = false;
 };
 
 // Stereo widening on the first channel pair: the side signal (L - R) / 2 is scaled by
@@ -30,10 +35,13 @@ class Sound3D final : public Effect {
   std::vector<std::pair<std::string, std::string>> properties() const override;
 
  protected:
+  void reset() override { primed_ = false; }
   void process(Block& b) override;
 
  private:
   Param<int32_t> volume_{10000};
+  Smoothed width_;  // stream thread
+  bool primed_ = false;
 };
 
 // Every channel plays the mean of all channels (mono).
@@ -58,10 +66,15 @@ class PhaseInvert final : public Effect {
   std::vector<std::pair<std::string, std::string>> properties() const override;
 
  protected:
+  void reset() override { primed_ = false; }
   void process(Block& b) override;
 
  private:
   ChannelParam<bool> invert_{};
+  // Stream thread: how much of each channel goes inverted into the other (0 .. 1) and how much of the
+  // centre is handed on, ramped on a change.
+  Smoothed into_left_, into_right_, centre_;
+  bool primed_ = false;
 };
 
 // Gain per channel in thousandths (1000 = unchanged, 2000 = +6 dB), 0 .. 10000.
@@ -73,10 +86,13 @@ class Amplify final : public Effect {
   std::vector<std::pair<std::string, std::string>> properties() const override;
 
  protected:
+  void reset() override { primed_ = false; }
   void process(Block& b) override;
 
  private:
   ChannelParam<int32_t> volume_;
+  std::array<Smoothed, kMaxChannels> gain_;  // stream thread
+  bool primed_ = false;
 };
 
 // Playback speed in thousandths of the recorded tempo (1000 = normal, 500 .. 3000 accepted, clamped to

@@ -52,6 +52,8 @@ void PitchScale::reset() {
   st_->clear();
   applied_ = Pitch(0);
   st_->setPitch(ratio(applied_));
+  intake_.jump(0.0f);
+  intake_.set(1.0f, ramp_frames(rate_));
   // Start with the compensated latency already in the output queue, so the processor's bursts never
   // leave a block short.
   out_read_ = 0;
@@ -77,6 +79,10 @@ void PitchScale::process(Block& b) {
   if (wanted != applied_) {
     applied_ = wanted;
     st_->setPitch(ratio(wanted));
+  }
+  for (int i = 0; i < b.frames && intake_.moving(); ++i) {
+    const float g = intake_.next();
+    for (int c = 0; c < channels_; ++c) b.data[i * channels_ + c] *= g;
   }
   st_->putSamples(b.data, static_cast<unsigned>(b.frames));
   pull();

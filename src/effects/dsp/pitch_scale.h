@@ -39,6 +39,7 @@ class PitchScale final : public Effect {
   ChannelParam<int32_t> pitch_;
   std::unique_ptr<soundtouch::SoundTouch> st_;
   int32_t applied_ = 1000;
+  Smoothed intake_;  // the input fades in after a reset: the processor starts from silence
   // Output waiting to be played: interleaved ring, a power of two of frames.
   std::vector<float> out_;
   std::size_t out_mask_ = 0, out_read_ = 0, out_write_ = 0;

@@ -38,13 +38,15 @@ dsp::DspFilter* chain(GstBaseTransform* t) {
   return self->filter ? self->filter->get() : nullptr;
 }
 
-// Streaming thread, at negotiation: the only place the chain may allocate.
+// Streaming thread, at negotiation. The chain was prepared for its format on the user-interface
+// thread; any other format is refused (the conversion stage in front of us never offers one).
 gboolean vocari_dsp_set_caps(GstBaseTransform* t, GstCaps* in, GstCaps*) {
   GstAudioInfo info;
   if (!gst_audio_info_from_caps(&info, in)) return FALSE;
+  dsp::DspFilter* f = chain(t);
+  if (f && !f->accepts(GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_CHANNELS(&info))) return FALSE;
   g_atomic_int_set(&VOCARI_DSP(t)->rate, GST_AUDIO_INFO_RATE(&info));
   g_atomic_int_set(&VOCARI_DSP(t)->channels, GST_AUDIO_INFO_CHANNELS(&info));
-  if (dsp::DspFilter* f = chain(t)) f->set_format(GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_CHANNELS(&info));
   return TRUE;
 }
 
@@ -118,7 +120,9 @@ void register_dsp_element() {
 GstElement* make_dsp_element(std::shared_ptr<dsp::DspFilter> filter) {
   register_dsp_element();
   GstElement* e = gst_element_factory_make("vocaridsp", nullptr);
-  if (e) VOCARI_DSP(e)->filter = new std::shared_ptr<dsp::DspFilter>(std::move(filter));
+  if (!e) return nullptr;
+  if (filter && !filter->accepts(kChainRate, kChainChannels)) filter->set_format(kChainRate, kChainChannels);
+  VOCARI_DSP(e)->filter = new std::shared_ptr<dsp::DspFilter>(std::move(filter));
   return e;
 }
 
@@ -128,17 +132,25 @@ GstElement* make_dsp_filter_bin(std::shared_ptr<dsp::DspFilter> filter) {
   GstElement* in = gst_element_factory_make("audioconvert", nullptr);
   GstElement* stretch = gst_element_factory_make("scaletempo", nullptr);
   GstElement* mid = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+  GstElement* format = gst_element_factory_make("capsfilter", nullptr);
+  if (filter) filter->set_format(kChainRate, kChainChannels);
   GstElement* effects = make_dsp_element(std::move(filter));
   GstElement* out = gst_element_factory_make("audioconvert", nullptr);
-  if (!in || !stretch || !mid || !effects || !out) {
-    for (GstElement* e : {in, stretch, mid, effects, out}) {
+  if (!in || !stretch || !mid || !resample || !format || !effects || !out) {
+    for (GstElement* e : {in, stretch, mid, resample, format, effects, out}) {
       if (e) gst_object_unref(gst_object_ref_sink(e));
     }
     gst_object_unref(gst_object_ref_sink(bin));
     return nullptr;
   }
-  gst_bin_add_many(GST_BIN(bin), in, stretch, mid, effects, out, nullptr);
-  gst_element_link_many(in, stretch, mid, effects, out, nullptr);
+  GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, GST_AUDIO_NE(F32), "layout",
+                                      G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, kChainRate, "channels",
+                                      G_TYPE_INT, kChainChannels, nullptr);
+  g_object_set(format, "caps", caps, nullptr);
+  gst_caps_unref(caps);
+  gst_bin_add_many(GST_BIN(bin), in, stretch, mid, resample, format, effects, out, nullptr);
+  gst_element_link_many(in, stretch, mid, resample, format, effects, out, nullptr);
   GstPad* sink = gst_element_get_static_pad(in, "sink");
   GstPad* src = gst_element_get_static_pad(out, "src");
   gst_element_add_pad(bin, gst_ghost_pad_new("sink", sink));

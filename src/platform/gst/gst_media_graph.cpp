@@ -73,44 +73,34 @@ std::filesystem::path default_soundfont() {
   return {};
 }
 
-// Shared with the streaming threads and the bus handler; lives until the last of them and
-// the graph are done with it.
+// Shared with the video streaming thread; lives until it and the graph are done with it.
 struct GstMediaGraph::Shared {
-  std::mutex mutex;
-  std::condition_variable cv;
-  // Guarded by mutex.
-  GstElement* pipeline = nullptr;
-  bool opening = false;
-  bool prerolled = false;
-  std::string open_error;
-
-  // Bumped whenever a song is opened or closed: messages of an older song are dropped.
-  std::atomic<std::uint64_t> generation{0};
   std::atomic<std::uint64_t> frames{0};
   VideoFrameSink* video = nullptr;
-  std::function<void(std::function<void()>)> post;
-  // The graph, reset when it is destroyed. Read and written on the user-interface thread only.
-  GstMediaGraph* owner = nullptr;
 };
 
-// What one pipeline's bus handler holds: the shared state and the generation of its song.
-struct GstMediaGraph::BusContext {
-  std::shared_ptr<Shared> shared;
-  std::uint64_t generation;
-};
+namespace {
+
+// The text of an error message. User-interface thread.
+std::string error_text(GstMessage* message) {
+  GError* err = nullptr;
+  gchar* debug = nullptr;
+  gst_message_parse_error(message, &err, &debug);
+  std::string text = err ? err->message : "error";
+  if (err) g_error_free(err);
+  g_free(debug);
+  return text;
+}
+
+}  // namespace
 
 GstMediaGraph::GstMediaGraph(GstMediaGraphOptions options)
     : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
   ensure_initialised();
   shared_->video = options_.video;
-  shared_->post = options_.post;
-  shared_->owner = this;
 }
 
-GstMediaGraph::~GstMediaGraph() {
-  Close();
-  shared_->owner = nullptr;
-}
+GstMediaGraph::~GstMediaGraph() { Close(); }
 
 GstElement* GstMediaGraph::make_video_sink() {
   GstElement* bin = gst_bin_new("video-out");
@@ -206,36 +196,49 @@ OpenResult GstMediaGraph::Open(const std::filesystem::path& path) {
   if (filter) g_object_set(pipeline_, "audio-filter", filter, nullptr);
   g_signal_connect(pipeline_, "element-setup", G_CALLBACK(&GstMediaGraph::on_element_setup), this);
 
-  // The bus handler tags what it posts with this song's generation, fixed now: a message this
-  // pipeline sends while it is being closed is then never taken for the next song's.
+  // The bus keeps the messages the user-interface thread reads; the streaming threads only wake it.
+  // The handler's copy of `wake` belongs to this pipeline's bus, which frees it.
   GstBus* bus = gst_element_get_bus(pipeline_);
   gst_bus_set_sync_handler(bus, &GstMediaGraph::on_bus_message,
-                           new BusContext{shared_, shared_->generation.fetch_add(1) + 1},
-                           [](gpointer p) { delete static_cast<BusContext*>(p); });
-  gst_object_unref(bus);
+                           options_.wake ? new std::function<void()>(options_.wake) : nullptr,
+                           [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
 
-  {
-    std::lock_guard lock(shared_->mutex);
-    shared_->pipeline = pipeline_;
-    shared_->opening = true;
-    shared_->prerolled = false;
-    shared_->open_error.clear();
-  }
+  // Here, on this thread, the opening waits for the first picture and sound or the first error.
   const GstStateChangeReturn ret = gst_element_set_state(pipeline_, GST_STATE_PAUSED);
   bool ok = ret != GST_STATE_CHANGE_FAILURE;
   std::string error;
-  {
-    std::unique_lock lock(shared_->mutex);
-    if (ok && ret == GST_STATE_CHANGE_ASYNC) {
-      const bool done = shared_->cv.wait_for(lock, options_.open_timeout, [this] {
-        return shared_->prerolled || !shared_->open_error.empty();
-      });
-      if (!done) shared_->open_error = "the file was not understood in time";
+  const auto deadline = std::chrono::steady_clock::now() + options_.open_timeout;
+  while (ok && ret == GST_STATE_CHANGE_ASYNC) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+    GstMessage* message =
+        left.count() > 0
+            ? gst_bus_timed_pop_filtered(bus, static_cast<GstClockTime>(left.count()),
+                                         static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR))
+            : nullptr;
+    if (!message) {
+      ok = false;
+      error = "the file was not understood in time";
+      break;
     }
-    ok = ok && shared_->open_error.empty();
-    error = shared_->open_error;
-    shared_->opening = false;
+    const bool prerolled = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE;
+    if (prerolled && GST_MESSAGE_SRC(message) != GST_OBJECT(pipeline_)) {
+      gst_message_unref(message);
+      continue;
+    }
+    if (!prerolled) {
+      ok = false;
+      error = error_text(message);
+    }
+    gst_message_unref(message);
+    break;
   }
+  // An error posted while the state changed at once (or failed) ends the opening too.
+  if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+    if (error.empty()) error = error_text(message);
+    ok = false;
+    gst_message_unref(message);
+  }
+  gst_object_unref(bus);
   if (!ok) {
     Close();
     path_ = path;
@@ -261,12 +264,8 @@ OpenResult GstMediaGraph::Open(const std::filesystem::path& path) {
 
 void GstMediaGraph::Close() {
   if (!pipeline_) return;
-  shared_->generation.fetch_add(1);
+  // In NULL the bus is flushed: the messages of this song are never delivered.
   gst_element_set_state(pipeline_, GST_STATE_NULL);
-  {
-    std::lock_guard lock(shared_->mutex);
-    shared_->pipeline = nullptr;
-  }
   gst_object_unref(pipeline_);
   pipeline_ = nullptr;
   // The graph is in NULL: no streaming thread runs the filter any more.
@@ -358,58 +357,41 @@ MediaGraphStatus GstMediaGraph::status() const {
   return s;
 }
 
-// Streaming threads and the thread that changes state. Only signals the opener or posts to
-// the user-interface thread; the message is dropped here (nothing pops the bus).
-GstBusSyncReply GstMediaGraph::on_bus_message(GstBus*, GstMessage* message, gpointer data) {
-  const auto& context = *static_cast<BusContext*>(data);
-  const std::shared_ptr<Shared>& s = context.shared;
-  const std::uint64_t generation = context.generation;
+// Streaming threads and the thread that changes state: keeps the messages the user-interface thread
+// acts on and wakes it; drops the rest. Takes no lock and builds nothing.
+GstBusSyncReply GstMediaGraph::on_bus_message(GstBus*, GstMessage* message, gpointer wake) {
   switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ASYNC_DONE: {
-      std::lock_guard lock(s->mutex);
-      if (s->opening && GST_MESSAGE_SRC(message) == GST_OBJECT(s->pipeline)) {
-        s->prerolled = true;
-        s->cv.notify_all();
-      }
-      break;
-    }
-    case GST_MESSAGE_ERROR: {
-      GError* err = nullptr;
-      gchar* debug = nullptr;
-      gst_message_parse_error(message, &err, &debug);
-      std::string text = err ? err->message : "error";
-      if (err) g_error_free(err);
-      g_free(debug);
-      bool during_open = false;
-      {
-        std::lock_guard lock(s->mutex);
-        if (s->opening) {
-          if (s->open_error.empty()) s->open_error = text;
-          s->cv.notify_all();
-          during_open = true;
-        }
-      }
-      if (!during_open && s->post) {
-        s->post([s, generation, text] {
-          if (!s->owner || s->generation.load() != generation) return;
-          s->owner->last_error_ = text;
-          if (s->owner->on_error) s->owner->on_error(text);
-        });
-      }
-      break;
-    }
+    case GST_MESSAGE_ASYNC_DONE:  // the opener waits for it
+      return GST_BUS_PASS;
+    case GST_MESSAGE_ERROR:
     case GST_MESSAGE_EOS:
-      if (s->post) {
-        s->post([s, generation] {
-          if (!s->owner || s->generation.load() != generation) return;
-          if (s->owner->on_end_of_stream) s->owner->on_end_of_stream();
-        });
-      }
-      break;
+      if (wake) (*static_cast<std::function<void()>*>(wake))();
+      return GST_BUS_PASS;
     default:
-      break;
+      return GST_BUS_DROP;
   }
-  return GST_BUS_DROP;
+}
+
+bool GstMediaGraph::dispatch_messages() {
+  bool any = false;
+  // A handler may close this song or open the next: each message is read from the graph open now.
+  while (pipeline_) {
+    GstBus* bus = gst_element_get_bus(pipeline_);
+    GstMessage* message = gst_bus_pop(bus);
+    gst_object_unref(bus);
+    if (!message) break;
+    any = true;
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    std::string text = type == GST_MESSAGE_ERROR ? error_text(message) : std::string();
+    gst_message_unref(message);
+    if (type == GST_MESSAGE_ERROR) {
+      last_error_ = text;
+      if (on_error) on_error(text);
+    } else if (type == GST_MESSAGE_EOS) {
+      if (on_end_of_stream) on_end_of_stream();
+    }
+  }
+  return any;
 }
 
 // Video streaming thread, at the picture's presentation time.

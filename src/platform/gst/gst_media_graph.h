@@ -1,18 +1,17 @@
 #pragma once
 // The media graph on GStreamer: a playbin per song. Video goes to an appsink whose frames
 // are handed to a VideoFrameSink; audio goes through the audio-filter slot to the speakers
-// (autoaudiosink), or, headless, to a fakesink that keeps real time. Bus messages are turned
-// into calls on the user-interface thread through the `post` function.
+// (autoaudiosink), or, headless, to a fakesink that keeps real time. A streaming thread that posts
+// a message only wakes the loop (`wake`); the loop then calls `dispatch_messages`, which reads the
+// bus and makes the calls on the user-interface thread.
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "effects/dsp/dsp_filter.h"
@@ -28,8 +27,9 @@ void ensure_initialised();
 std::filesystem::path default_soundfont();
 
 struct GstMediaGraphOptions {
-  // Queues work for the user-interface thread (EventLoop::post). Required.
-  std::function<void(std::function<void()>)> post;
+  // Wakes the user-interface loop (Clock::wake), which then calls `dispatch_messages`. Called on
+  // streaming threads: it must neither allocate nor wait for long. Empty: nothing is woken.
+  std::function<void()> wake;
   // Audio goes to a synchronised fakesink instead of the sound card.
   bool headless = false;
   // Where video frames go; null: decoded and dropped.
@@ -71,13 +71,16 @@ class GstMediaGraph final : public MediaGraph {
   void AudioFilterLatencyChanged() override;
   dsp::DspFilter* AudioFilter() const override { return dsp_.get(); }
 
+  // Reads the messages the open song's bus holds and delivers the end of the stream and errors.
+  // Returns true when there was any. User-interface thread (the loop's pump).
+  bool dispatch_messages();
+
   // The playbin of the open song (tests and the effects backend look inside). UI thread.
   GstElement* pipeline() const { return pipeline_; }
 
  private:
   struct Shared;  // state the streaming threads touch, kept alive by them
-  struct BusContext;
-  static GstBusSyncReply on_bus_message(GstBus* bus, GstMessage* message, gpointer self);
+  static GstBusSyncReply on_bus_message(GstBus* bus, GstMessage* message, gpointer wake);
   static GstFlowReturn on_new_sample(GstAppSink* appsink, gpointer shared);
   static void on_element_setup(GstElement* playbin, GstElement* element, gpointer self);
   GstElement* make_video_sink();

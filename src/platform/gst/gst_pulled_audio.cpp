@@ -45,7 +45,9 @@ bool GstPulledAudio::start() {
   const guint buffer_bytes = kFramesPerBuffer * 2 * sizeof(float);
   g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, "block", FALSE, "max-bytes",
                static_cast<guint64>(kQueuedBuffers * buffer_bytes), nullptr);
-  // Buffers come from a pool so the streaming thread reuses memory instead of allocating.
+  // Buffers come from a pool so the streaming thread reuses memory instead of allocating. The pool
+  // has no upper bound: should a sink hold more buffers than were made here, it grows once to what
+  // the sink keeps instead of making the streaming thread wait.
   GstStructure* config = gst_buffer_pool_get_config(pool_);
   gst_buffer_pool_config_set_params(config, caps, buffer_bytes, kQueuedBuffers + 4, 0);
   gst_buffer_pool_set_config(pool_, config);
@@ -89,7 +91,9 @@ void GstPulledAudio::on_need_data(GstAppSrc* src, guint, gpointer self) {
 // Streaming thread.
 void GstPulledAudio::push_one(GstAppSrc* src) {
   GstBuffer* buffer = nullptr;
-  if (gst_buffer_pool_acquire_buffer(pool_, &buffer, nullptr) != GST_FLOW_OK || !buffer) return;
+  GstBufferPoolAcquireParams never_wait{};
+  never_wait.flags = GST_BUFFER_POOL_ACQUIRE_FLAG_DONTWAIT;
+  if (gst_buffer_pool_acquire_buffer(pool_, &buffer, &never_wait) != GST_FLOW_OK || !buffer) return;
   GstMapInfo map;
   if (!gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
     gst_buffer_unref(buffer);

@@ -8,6 +8,7 @@
 
 #include "osd/caption_paint.h"
 #include "platform/sdl/key_map.h"
+#include "util/text_encoding.h"
 
 namespace vocari::sdl {
 namespace {
@@ -213,13 +214,38 @@ void SdlScreen::measure_text(const std::string& text, const std::string& font_na
   measure(text, font_name, size_pt, bold, width_px, height_px);
 }
 
-SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c, int& text_x0, int& text_x1) {
+namespace {
+
+// The part of a glyph run printed at x (pixels) that can fall inside [from, to): characters
+// wholly left of `from` are dropped (x moves past them), those right of `to` are left out. One
+// character of margin on each side keeps overhanging strokes. Measuring stays within the text
+// a caption hands over (at most kMaxShownChars characters; longer runs are cut to that first).
+std::string visible_run(TTF_Font* font, std::string_view letters, int& x, int from, int to) {
+  std::string run(text::take_chars(letters, osd::kMaxShownChars));
+  int extent = 0, count = 0;
+  if (x < from && TTF_MeasureUTF8(font, run.c_str(), from - x, &extent, &count) == 0 && count > 1) {
+    const std::string skipped(text::take_chars(run, static_cast<std::size_t>(count - 1)));
+    int skipped_w = 0, skipped_h = 0;
+    if (TTF_SizeUTF8(font, skipped.c_str(), &skipped_w, &skipped_h) == 0) {
+      x += skipped_w;
+      run.erase(0, skipped.size());
+    }
+  }
+  if (x >= to) return {};
+  if (TTF_MeasureUTF8(font, run.c_str(), to - x, &extent, &count) == 0)
+    run.resize(text::take_chars(run, static_cast<std::size_t>(count) + 1).size());
+  return run;
+}
+
+}  // namespace
+
+SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c, const SDL_Rect& view, int& text_x0, int& text_x1) {
   text_x0 = 0;
   text_x1 = 0;
   bool any_text = false;
-  const osd::CaptionPaint paint = osd::plan_caption(c);
-  const int w = std::max(1, paint.width / kTwips), h = std::max(1, paint.height / kTwips);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  const Rect view_twips{view.x * kTwips, view.y * kTwips, view.w * kTwips, view.h * kTwips};
+  const osd::CaptionPaint paint = osd::plan_caption(c, &view_twips);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
   SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
   const SDL_Color back = color_of(paint.back_color);
@@ -231,32 +257,39 @@ SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c, int& text_x0, int& text_
   std::map<std::pair<std::string, std::uint32_t>, SDL_Surface*> runs;
   auto run = [&](const std::string& text, std::uint32_t color) -> SDL_Surface* {
     auto [it, fresh] = runs.try_emplace({text, color}, nullptr);
-    if (fresh && font) it->second = TTF_RenderUTF8_Blended(font, text.c_str(), color_of(color));
+    if (fresh && font && !text.empty()) it->second = TTF_RenderUTF8_Blended(font, text.c_str(), color_of(color));
     return it->second;
   };
+  // Caption pixels to surface pixels.
+  const auto sx = [&](int twips) { return twips / kTwips - view.x; };
+  const auto sy = [&](int twips) { return twips / kTwips - view.y; };
   for (const osd::PaintOp& op : paint.ops) {
     switch (op.kind) {
       case osd::PaintOp::Kind::Fill: {
         const SDL_Color col = color_of(op.color);
-        SDL_Rect r{op.x / kTwips, op.y / kTwips, std::max(1, op.w / kTwips), std::max(1, op.h / kTwips)};
+        SDL_Rect r{sx(op.x), sy(op.y), std::max(1, op.w / kTwips), std::max(1, op.h / kTwips)};
         SDL_FillRect(surface, &r, SDL_MapRGBA(surface->format, col.r, col.g, col.b, 255));
         break;
       }
-      case osd::PaintOp::Kind::Text:
-        if (SDL_Surface* glyphs = run(op.text, op.color)) {
-          const int x0 = op.x / kTwips, x1 = x0 + glyphs->w;
-          text_x0 = any_text ? std::min(text_x0, x0) : x0;
+      case osd::PaintOp::Kind::Text: {
+        if (!font) break;
+        int x = op.x / kTwips;
+        const std::string shown = visible_run(font, op.text, x, view.x, view.x + view.w);
+        if (SDL_Surface* glyphs = run(shown, op.color)) {
+          const int x1 = x + glyphs->w;
+          text_x0 = any_text ? std::min(text_x0, x) : x;
           text_x1 = any_text ? std::max(text_x1, x1) : x1;
           any_text = true;
           if (op.erase)
-            erase_with(glyphs, surface, op.x / kTwips, op.y / kTwips);
+            erase_with(glyphs, surface, x - view.x, sy(op.y));
           else
-            blit_at(glyphs, surface, op.x / kTwips, op.y / kTwips);
+            blit_at(glyphs, surface, x - view.x, sy(op.y));
         }
         break;
+      }
       case osd::PaintOp::Kind::Picture:
         if (SDL_Surface* pic = IMG_Load(op.text.c_str())) {
-          SDL_Rect r{op.x / kTwips, op.y / kTwips, op.w / kTwips, op.h / kTwips};
+          SDL_Rect r{sx(op.x), sy(op.y), op.w / kTwips, op.h / kTwips};
           SDL_BlitScaled(pic, nullptr, surface, &r);
           SDL_FreeSurface(pic);
         }
@@ -268,13 +301,14 @@ SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c, int& text_x0, int& text_
   return surface;
 }
 
-SdlScreen::Cached* SdlScreen::caption_texture(const CaptionDraw& c, bool sung) {
+SdlScreen::Cached* SdlScreen::caption_texture(const CaptionDraw& c, bool sung, const SDL_Rect& view) {
   Cached& entry = cache_[sung ? c.name + "\x1fsung" : c.name];
-  const int want_w = c.width / kTwips, want_h = c.height / kTwips;
   const std::uint64_t revision = sung ? c.revision ^ (std::uint64_t{c.wipe_in_color} << 20) ^
                                             (std::uint64_t{c.wipe_out_color} << 44)
                                       : c.revision;
-  if (!entry.texture || entry.revision != revision || entry.width != want_w || entry.height != want_h) {
+  const bool same_view = entry.view.x == view.x && entry.view.y == view.y && entry.view.w == view.w &&
+                         entry.view.h == view.h;
+  if (!entry.texture || entry.revision != revision || !same_view) {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
     entry.texture = nullptr;
     CaptionDraw look = c;
@@ -282,15 +316,22 @@ SdlScreen::Cached* SdlScreen::caption_texture(const CaptionDraw& c, bool sung) {
       look.in_color = c.wipe_in_color;
       look.out_color = c.wipe_out_color;
     }
-    if (SDL_Surface* s = rasterise(look, entry.text_x0, entry.text_x1)) {
+    if (SDL_Surface* s = rasterise(look, view, entry.text_x0, entry.text_x1)) {
       entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
       SDL_FreeSurface(s);
     }
     entry.revision = revision;
-    entry.width = want_w;
-    entry.height = want_h;
+    entry.view = view;
   }
   return entry.texture ? &entry : nullptr;
+}
+
+SDL_Point SdlScreen::caption_texture_size(const std::string& name) const {
+  const auto it = cache_.find(name);
+  if (it == cache_.end() || !it->second.texture) return {0, 0};
+  int w = 0, h = 0;
+  SDL_QueryTexture(it->second.texture, nullptr, nullptr, &w, &h);
+  return {w, h};
 }
 
 void SdlScreen::draw_picture(const std::string& path, const Rect& area) {
@@ -326,21 +367,29 @@ void SdlScreen::present(const DrawList& frame) {
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
   for (const CaptionDraw& c : frame.captions) {
-    const Cached* base = caption_texture(c, false);
+    // Only the part of the caption on the screen is rasterised: a caption far wider than the
+    // screen (a long title) costs no more than one that fits.
+    const int left = c.left / kTwips, top = c.top / kTwips;
+    const int width = std::max(1, c.width / kTwips), height = std::max(1, c.height / kTwips);
+    const int x0 = std::max(0, -left), y0 = std::max(0, -top);
+    const int x1 = std::min(width, logical_w_ - left), y1 = std::min(height, logical_h_ - top);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const SDL_Rect view{x0, y0, x1 - x0, y1 - y0};
+    const Cached* base = caption_texture(c, false, view);
     if (!base) continue;
-    SDL_Rect dst{c.left / kTwips, c.top / kTwips, base->width, base->height};
+    const SDL_Rect dst{left + x0, top + y0, view.w, view.h};
     SDL_RenderCopy(renderer_, base->texture, nullptr, &dst);
     if (c.wipe <= 0) continue;
     // The sung part: the same caption in the wipe colours, cut at the wiped share of the text.
-    const Cached* sung = caption_texture(c, true);
+    const Cached* sung = caption_texture(c, true, view);
     if (!sung) continue;
     const double share = std::min(1.0, c.wipe);
     int cut = sung->text_x0 + static_cast<int>(share * (sung->text_x1 - sung->text_x0) + 0.5);
-    if (share >= 1.0) cut = sung->width;
-    cut = std::clamp(cut, 0, sung->width);
+    if (share >= 1.0) cut = width;
+    cut = std::clamp(cut, x0, x1) - x0;  // caption pixels to texture pixels
     if (cut <= 0) continue;
-    const SDL_Rect src{0, 0, cut, sung->height};
-    const SDL_Rect part{dst.x, dst.y, cut, sung->height};
+    const SDL_Rect src{0, 0, cut, view.h};
+    const SDL_Rect part{dst.x, dst.y, cut, view.h};
     SDL_RenderCopy(renderer_, sung->texture, &src, &part);
   }
   SDL_SetRenderTarget(renderer_, nullptr);

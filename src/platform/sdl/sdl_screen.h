@@ -38,17 +38,21 @@ class SdlScreen : public Screen, public osd::TextMeasurer {
   SdlVideoLayer& overlay_video() { return overlay_video_; }
   bool headless() const { return headless_; }
 
+  // The size of a caption's texture as last drawn (0 x 0 when it has none): only the part of
+  // the caption inside the logical screen is ever rasterised.
+  SDL_Point caption_texture_size(const std::string& name) const;
+
  private:
   struct Cached {
     std::uint64_t revision = 0;
-    int width = 0, height = 0;
-    int text_x0 = 0, text_x1 = 0;  // horizontal extent of the letters, pixels
+    SDL_Rect view{};               // the part of the caption the texture holds, caption pixels
+    int text_x0 = 0, text_x1 = 0;  // horizontal extent of the letters, caption pixels
     SDL_Texture* texture = nullptr;
   };
-  // The caption's texture, rasterised again only when its revision or size changed. With
-  // `sung`, the caption in its wipe colours (a second cache entry).
-  Cached* caption_texture(const CaptionDraw& c, bool sung);
-  SDL_Surface* rasterise(const CaptionDraw& c, int& text_x0, int& text_x1);
+  // The texture of the `view` part of the caption, rasterised again only when its revision or
+  // view changed. With `sung`, the caption in its wipe colours (a second cache entry).
+  Cached* caption_texture(const CaptionDraw& c, bool sung, const SDL_Rect& view);
+  SDL_Surface* rasterise(const CaptionDraw& c, const SDL_Rect& view, int& text_x0, int& text_x1);
   void draw_picture(const std::string& path, const Rect& area);
   SDL_Rect letterbox() const;
   bool ensure_target();

@@ -180,6 +180,8 @@ class SqliteBatch final : public CatalogueWriteBatch {
     return fixes.size();
   }
 
+  void Remove(std::string_view code) override { db_.Prepare("DELETE FROM KTV WHERE KtvCode = ?1").Bind(1, code).Run(); }
+
   void Commit() override {
     if (rebuild_indexes_) db_.Exec(kSearchIndexSql);
     db_.Exec("COMMIT");

@@ -3,30 +3,16 @@
 #include <algorithm>
 #include <fstream>
 
+#include "util/utf8.h"
+
 namespace vocari::lyrics {
 namespace {
+
+using text::append_utf8;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 bool is_high(unsigned char b) { return b >= 0x80; }
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Big5 and GBK overlap: common GB2312 text often decodes as Big5 too. GB2312 never uses trail
 // bytes 0x40-0x7E, Big5 does for about two characters in five; lead bytes 0x81-0xA0 exist only

@@ -54,6 +54,23 @@ TEST_F(HeadlessRun, ABadScriptLineIsReportedAndTheRestRuns) {
   EXPECT_EQ(r.dumps().size(), 1u);
 }
 
+// Each script line runs after the previous line's key has been handled: a dump right after a
+// key shows what the key did, and one after a typed number shows the lookup's result.
+TEST_F(HeadlessRun, ADumpAfterAKeyShowsWhatTheKeyDid) {
+  const RunResult r = run("wait 3\nkey S\ndump\nkey S\ndump\ntype 12341\ndump\nkey F99999999999\nquit\n",
+                          install.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto dumps = r.dumps();
+  ASSERT_EQ(dumps.size(), 3u) << r.out;
+  const std::string first = dumps[0]["LblTitle"]["text"], second = dumps[1]["LblTitle"]["text"];
+  EXPECT_TRUE(first == "【無鍵聲】" || first == "【有鍵聲】") << first;
+  EXPECT_TRUE(second == "【無鍵聲】" || second == "【有鍵聲】") << second;
+  EXPECT_NE(first, second) << "each dump shows its own key's message";
+  EXPECT_EQ(dumps[2]["TxtSongSum"], "1") << "the fifth digit's lookup queued the song";
+  EXPECT_EQ(dumps[2]["TxtSongKey1"], "12341");
+  EXPECT_NE(r.err.find("script line 8: cannot run \"key F99999999999\": no such key"), std::string::npos) << r.err;
+}
+
 TEST_F(HeadlessRun, ASecondCopyEndsAtOnceWhileTheFirstRuns) {
   // The first copy holds the lock once its first dump is out (the lock is taken before any
   // script line runs); the second one must then end without running its own script.

@@ -1,15 +1,19 @@
 // The DSP chain inside a real GStreamer pipeline: generated tones in, measured audio out.
 #include <gtest/gtest.h>
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "effects/dsp/dsp_filter.h"
+#include "effects/dsp/dynamics_effects.h"
 #include "effects/dsp/pitch_scale.h"
 #include "platform/gst/gst_dsp_element.h"
 #include "platform/gst/gst_media_graph.h"
@@ -152,6 +156,85 @@ TEST(DspElement, LatencyQueryIncludesTheKeyChange) {
   const auto* pitch = static_cast<dsp::PitchScale*>(chain->FilterInterface(0));
   ASSERT_GT(pitch->latency_frames(), 0);
   EXPECT_EQ(on - off, gst_util_uint64_scale_int(pitch->latency_frames(), GST_SECOND, kRate));
+}
+
+// A song whose stream changes format in the middle (another rate, mono, integer samples) keeps
+// playing through the chain, which stays prepared as it was on this thread when the bin was made:
+// the conversion stage absorbs the change, nothing is prepared again on the streaming thread.
+TEST(DspElement, AFormatChangeInMidStreamPreparesNothing) {
+  auto chain = loaded_chain();
+  auto* pitch = static_cast<dsp::PitchScale*>(chain->FilterInterface(0));
+  pitch->Pitch(2, 1189);
+  pitch->Enabled(true);
+  auto* echo = static_cast<dsp::EchoDelay*>(chain->FilterInterface(13));
+  echo->Enabled(true);
+  ensure_initialised();
+  GstElement* bin = make_dsp_filter_bin(chain);
+  ASSERT_NE(bin, nullptr);
+  for (int i = 0; i < chain->FilterCount(); ++i) ASSERT_EQ(chain->FilterInterface(i)->prepare_count(), 1) << i;
+
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  GstElement* src = gst_element_factory_make("appsrc", nullptr);
+  GstElement* sink = gst_element_factory_make("appsink", nullptr);
+  g_object_set(src, "format", GST_FORMAT_TIME, nullptr);
+  g_object_set(sink, "sync", FALSE, nullptr);
+  gst_bin_add_many(GST_BIN(pipeline), src, bin, sink, nullptr);
+  ASSERT_TRUE(gst_element_link_many(src, bin, sink, nullptr));
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+
+  // Half a second of stereo float at 44.1 kHz, then half a second of mono 16-bit at 48 kHz.
+  GstClockTime pts = 0;
+  auto push = [&](const char* caps, int rate, int channels, int bytes_per_sample) {
+    GstCaps* c = gst_caps_from_string(caps);
+    gst_app_src_set_caps(GST_APP_SRC(src), c);
+    gst_caps_unref(c);
+    for (int k = 0; k < 10; ++k) {
+      const int frames = rate / 20;
+      GstBuffer* buffer = gst_buffer_new_allocate(nullptr, static_cast<gsize>(frames) * channels * bytes_per_sample, nullptr);
+      GstMapInfo map;
+      gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+      for (int i = 0; i < frames; ++i) {
+        const double v = 0.3 * std::sin(2 * std::numbers::pi * 440.0 * (k * frames + i) / rate);
+        for (int ch = 0; ch < channels; ++ch) {
+          if (bytes_per_sample == 4) {
+            reinterpret_cast<float*>(map.data)[i * channels + ch] = static_cast<float>(v);
+          } else {
+            reinterpret_cast<gint16*>(map.data)[i * channels + ch] = static_cast<gint16>(v * 32767);
+          }
+        }
+      }
+      gst_buffer_unmap(buffer, &map);
+      GST_BUFFER_PTS(buffer) = pts;
+      GST_BUFFER_DURATION(buffer) = GST_SECOND / 20;
+      pts += GST_SECOND / 20;
+      ASSERT_EQ(gst_app_src_push_buffer(GST_APP_SRC(src), buffer), GST_FLOW_OK);
+    }
+  };
+  push("audio/x-raw,format=F32LE,layout=interleaved,rate=44100,channels=2", 44100, 2, 4);
+  push("audio/x-raw,format=S16LE,layout=interleaved,rate=48000,channels=1", 48000, 1, 2);
+  gst_app_src_end_of_stream(GST_APP_SRC(src));
+
+  std::size_t frames = 0;
+  bool chain_format = true;
+  while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 5 * GST_SECOND)) {
+    GstAudioInfo info;
+    chain_format = chain_format && gst_audio_info_from_caps(&info, gst_sample_get_caps(sample)) &&
+                   GST_AUDIO_INFO_RATE(&info) == kChainRate && GST_AUDIO_INFO_CHANNELS(&info) == kChainChannels;
+    frames += gst_buffer_get_size(gst_sample_get_buffer(sample)) / (sizeof(float) * kChainChannels);
+    gst_sample_unref(sample);
+  }
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+  EXPECT_EQ(error, nullptr) << "the stream failed";
+  if (error) gst_message_unref(error);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+
+  EXPECT_TRUE(chain_format);
+  EXPECT_NEAR(static_cast<double>(frames) / kChainRate, 1.0, 0.02);  // both halves came through
+  EXPECT_GT(chain->adopted_changes(), 0u);
+  for (int i = 0; i < chain->FilterCount(); ++i) EXPECT_EQ(chain->FilterInterface(i)->prepare_count(), 1) << i;
 }
 
 }  // namespace

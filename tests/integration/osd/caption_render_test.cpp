@@ -127,5 +127,47 @@ TEST_F(CaptionRender, RightAndCentredAlignment) {
   EXPECT_NEAR(centre.x + centre.w / 2.0, 10 + 150, 4);
 }
 
+// A caption far wider than the screen (a title of a million characters): only the part on the
+// screen is rasterised, and it shows exactly what the start of the text shows.
+TEST_F(CaptionRender, ALongCaptionRasterisesOnlyWhatIsOnTheScreen) {
+  const auto repeat = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "月亮";
+    return s;
+  };
+  // Each drawing under its own name, so no texture cached for another one is reused.
+  const auto draw_as = [&](const std::string& name, CaptionDraw d) {
+    d.name = name;
+    return render_offscreen(screen, frame_of(kBlack, {d}));
+  };
+  auto c = caption(repeat(500'000));  // 1,000,000 characters at (10, 10) px
+  const Pixels whole = draw_as("long", c.draw());
+  const SDL_Point size = screen.caption_texture_size("long");
+  EXPECT_GT(size.x, 0);
+  EXPECT_LE(size.x, 320 - 10) << "no wider than the screen right of the caption";
+  EXPECT_LE(size.y, 200 - 10);
+  const auto head = caption(repeat(20));  // 40 characters, already wider than the screen
+  ASSERT_GT(head.Width() / 15, 320);
+  EXPECT_EQ(draw_as("head", head.draw()).rgb, whole.rgb);
+
+  // Moved two characters off the left edge: the third character onwards is where it belongs.
+  const int two_chars = c.TextWidth("月亮月亮") - c.TextWidth("月亮");  // their advance
+  c.move(150 - two_chars, 150);
+  const Pixels moved = draw_as("moved", c.draw());
+  const Pixels rest = draw_as("rest", caption(repeat(19)).draw());
+  int differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 16; x < 320; ++x) differing += moved.at(x, y) != rest.at(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_LE(screen.caption_texture_size("moved").x, 320);
+
+  // The renderer bounds its own work too, whatever text a caption hands it.
+  CaptionDraw raw = head.draw();
+  raw.text = repeat(10'000);
+  raw.width = 20'000 * 32 * 15;
+  EXPECT_EQ(draw_as("raw", raw).rgb, whole.rgb);
+  EXPECT_LE(screen.caption_texture_size("raw").x, 320 - 10);
+}
+
 }  // namespace
 }  // namespace vocari

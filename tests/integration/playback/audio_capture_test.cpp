@@ -16,6 +16,7 @@
 #include "fakes/temp_folder.h"
 #include "integration/playback/test_media.h"
 #include "platform/gst/gst_audio_capture.h"
+#include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_pulled_audio.h"
 #include "platform/gst/gst_sound_player.h"
 
@@ -82,7 +83,6 @@ double tone_amplitude(const Wav& w, double hz, double from_s, double to_s) {
 // A headless song graph whose sound goes to the capture's song input.
 GstMediaGraphOptions song_options(GstAudioCapture& capture) {
   GstMediaGraphOptions options;
-  options.post = [](std::function<void()>) {};
   options.headless = true;
   options.audio_sink_factory = [&capture] { return capture.make_sink(CaptureInput::Songs); };
   return options;
@@ -194,6 +194,22 @@ TEST(PulledAudio, KeepsRealTimeAndStopsRendering) {
   ASSERT_TRUE(pulled.start()) << "starts again";
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_GT(calls.load(), after_stop);
+}
+
+// A sink that keeps every buffer it gets (an unread appsink) holds more than the buffers made in
+// advance: the streaming thread goes on rendering instead of waiting for one to come back.
+TEST(PulledAudio, NeverWaitsOnItsBufferPool) {
+  ensure_initialised();
+  GstElement* hoarder = gst_element_factory_make("appsink", nullptr);
+  ASSERT_NE(hoarder, nullptr);
+  g_object_set(hoarder, "sync", TRUE, "max-buffers", 0u, "drop", FALSE, nullptr);
+  GstPulledAudio pulled([](float* stereo, int frames) { std::fill(stereo, stereo + 2 * frames, 0.0f); }, hoarder);
+  ASSERT_TRUE(pulled.start()) << pulled.error();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (pulled.frames() < 32 * 1024 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(pulled.frames(), 32 * 1024) << "rendering stopped once the pool was empty";
+  pulled.stop();
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ class DemoSongs : public ::testing::Test {
 
 TEST_F(DemoSongs, EveryRowWithAPathHasItsFileAndEachKindOpens) {
   gst::GstMediaGraphOptions options;
-  options.post = [](std::function<void()>) {};
   options.headless = true;
   gst::GstMediaGraph graph(std::move(options));
   std::map<std::string, int> kinds;

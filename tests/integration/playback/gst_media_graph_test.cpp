@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "fakes/temp_folder.h"
 #include "integration/playback/test_media.h"
 #include "platform/gst/gst_media_graph.h"
 #include "platform/linux/steady_clock.h"
 #include "runtime/event_loop.h"
+#include "runtime/pump_source.h"
 #include "runtime/timer.h"
 
 namespace vocari {
@@ -67,11 +69,14 @@ class GstMediaGraphTest : public ::testing::Test {
   }
 
   gst::GstMediaGraph make_graph(gst::GstMediaGraphOptions extra = {}) {
-    extra.post = [this](std::function<void()> work) { loop.post(std::move(work)); };
+    extra.wake = [this] { clock.wake(); };
     extra.headless = true;
     if (!extra.video) extra.video = &sink;
     return gst::GstMediaGraph(std::move(extra));
   }
+
+  // The loop reads `graph`'s messages from now on.
+  void watch(gst::GstMediaGraph& graph) { watched.push_back(&graph); }
 
   // Runs the loop until `done` or `limit` of wall time.
   bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -88,6 +93,13 @@ class GstMediaGraphTest : public ::testing::Test {
   EventLoop loop{clock};
   CountingSink sink;
   std::thread::id ui_thread = std::this_thread::get_id();
+  std::vector<gst::GstMediaGraph*> watched;
+  PumpSource messages{[this] {
+    bool any = false;
+    for (gst::GstMediaGraph* g : watched) any = g->dispatch_messages() || any;
+    return any;
+  }};
+  GstMediaGraphTest() { loop.add_source(&messages); }
 };
 
 TempFolder* GstMediaGraphTest::media = nullptr;
@@ -101,6 +113,7 @@ class OpenKinds : public GstMediaGraphTest, public ::testing::WithParamInterface
 
 TEST_P(OpenKinds, TellsCannotRenderFromNoVideoFromVideo) {
   auto graph = make_graph();
+  watch(graph);
   const fs::path path = *media / GetParam().file;
   EXPECT_EQ(to_string(graph.Open(path)), std::string(to_string(GetParam().expected))) << graph.status().last_error;
   EXPECT_EQ(graph.is_open(), GetParam().expected != OpenResult::CannotRender);
@@ -134,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenKinds,
 
 TEST_F(GstMediaGraphTest, AudioOnlySongPlaysToItsEndOnTheLoopThread) {
   auto graph = make_graph();
+  watch(graph);
   ASSERT_EQ(graph.Open(*media / "song.wav"), OpenResult::NoVideo);
   EXPECT_NEAR(graph.Duration(), 1.2, 0.1);
   bool ended = false;
@@ -162,6 +176,7 @@ TEST_F(GstMediaGraphTest, TheLengthOfAVariableBitrateMp3FollowsTheParser) {
   media->write("vbr.mp3", TempFolder::read(loud) + TempFolder::read(quiet));
 
   auto graph = make_graph();
+  watch(graph);
   ASSERT_EQ(graph.Open(song), OpenResult::NoVideo);
   ASSERT_TRUE(graph.Run());
   ASSERT_TRUE(run_until([&] { return graph.Duration() > 0.0; }, std::chrono::seconds(10)));
@@ -174,6 +189,7 @@ TEST_F(GstMediaGraphTest, TheLengthOfAVariableBitrateMp3FollowsTheParser) {
 
 TEST_F(GstMediaGraphTest, VideoFramesReachTheSinkAndCloseClearsThem) {
   auto graph = make_graph();
+  watch(graph);
   ASSERT_EQ(graph.Open(*media / "video.mkv"), OpenResult::WithVideo);
   bool ended = false;
   graph.on_end_of_stream = [&] { ended = true; };
@@ -198,6 +214,7 @@ TEST_F(GstMediaGraphTest, VideoFramesReachTheSinkAndCloseClearsThem) {
 
 TEST_F(GstMediaGraphTest, PauseHoldsThePositionAndSeekRestarts) {
   auto graph = make_graph();
+  watch(graph);
   ASSERT_EQ(graph.Open(*media / "video.mkv"), OpenResult::WithVideo);
   graph.Run();
   loop.run_for(Micros(500'000));
@@ -212,6 +229,7 @@ TEST_F(GstMediaGraphTest, PauseHoldsThePositionAndSeekRestarts) {
 
 TEST_F(GstMediaGraphTest, TheEndOfAClosedSongIsNeverDelivered) {
   auto graph = make_graph();
+  watch(graph);
   ASSERT_EQ(graph.Open(*media / "song.wav"), OpenResult::NoVideo);
   int ends = 0;
   graph.on_end_of_stream = [&] { ++ends; };
@@ -225,6 +243,7 @@ TEST_F(GstMediaGraphTest, TheEndOfAClosedSongIsNeverDelivered) {
 TEST_F(GstMediaGraphTest, MidiPlaysThroughTheSoundfont) {
   if (gst::default_soundfont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
   auto graph = make_graph();
+  watch(graph);
   ASSERT_EQ(graph.Open(*media / "note.mid"), OpenResult::NoVideo) << graph.status().last_error;
   bool ended = false;
   graph.on_end_of_stream = [&] { ended = true; };
@@ -240,6 +259,7 @@ TEST_F(GstMediaGraphTest, AudioFilterSlotHoldsTheGivenElement) {
     return gst_element_factory_make("volume", "dsp");
   };
   auto graph = make_graph(std::move(options));
+  watch(graph);
   ASSERT_EQ(graph.Open(*media / "song.wav"), OpenResult::NoVideo);
   EXPECT_TRUE(graph.status().audio_filter);
   GstElement* dsp = gst_bin_get_by_name(GST_BIN(graph.pipeline()), "dsp");
@@ -264,6 +284,7 @@ TEST_F(GstMediaGraphTest, RealWorldFilesFromTheFixtures) {
       {"broken/file-type_fixture-isom.mp4", OpenResult::CannotRender},
   };
   auto graph = make_graph();
+  watch(graph);
   for (const auto& [file, expected] : cases)
     EXPECT_EQ(to_string(graph.Open(f / file)), std::string(to_string(expected))) << file;
 }

@@ -16,7 +16,6 @@ TEST(IdleDemoAssets, TheDemoBackgroundVideosOpenWithAPicture) {
     if (e.path().extension() == ".avi") videos.push_back(e.path());
   ASSERT_GE(videos.size(), 2u);
   gst::GstMediaGraphOptions options;
-  options.post = [](std::function<void()>) {};
   options.headless = true;
   gst::GstMediaGraph graph(std::move(options));
   for (const auto& v : videos) {

@@ -11,6 +11,7 @@
 #include "fakes/temp_folder.h"
 #include "integration/playback/test_media.h"
 #include "platform/linux/steady_clock.h"
+#include "runtime/pump_source.h"
 #include "runtime/timer.h"
 #include "playback/container.h"
 
@@ -55,7 +56,7 @@ struct GstJukebox : ::testing::Test {
                            row("40003", "壞檔", songs / "broken.mpg"), row("40004", "影片", video)};
 
     gst::GstMediaGraphOptions options;
-    options.post = [this](std::function<void()> work) { loop.post(std::move(work)); };
+    options.wake = [this] { clock.wake(); };
     options.headless = true;
     options.dsp_filter = true;
     media = std::make_unique<gst::GstMediaGraph>(std::move(options));
@@ -71,6 +72,7 @@ struct GstJukebox : ::testing::Test {
     answerer.form = form.get();
     loop.add_source(input.get());
     loop.add_source(&answerer);
+    loop.add_source(&media_messages);
     form->Form_Load();
     ASSERT_TRUE(form->catalogue.bound());
     loop.WaitSeconds(0.5);
@@ -78,6 +80,7 @@ struct GstJukebox : ::testing::Test {
   void TearDown() override {
     if (input) loop.remove_source(input.get());
     loop.remove_source(&answerer);
+    loop.remove_source(&media_messages);
     form.reset();
   }
   void type(const std::string& digits) {
@@ -113,6 +116,7 @@ struct GstJukebox : ::testing::Test {
   std::unique_ptr<Form1> form;
   std::unique_ptr<ScreenInput> input;
   BoxAnswerer answerer;
+  PumpSource media_messages{[this] { return media && media->dispatch_messages(); }};
 };
 
 TEST_F(GstJukebox, AThreeSongQueuePlaysThroughToTheEndScreen) {

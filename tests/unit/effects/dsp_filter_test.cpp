@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -69,23 +70,32 @@ TEST(DspFilter, DisabledEffectsAreBitExact) {
   c.run(on);
   EXPECT_NE(0, std::memcmp(on.data.data(), input.data.data(), input.data.size() * sizeof(float)));
 
+  // Switched off, each effect fades out over one ramp; after it the audio is untouched again.
   for (int i = 0; i < 16; ++i) c.filter.FilterInterface(i)->Enabled(false);
+  Stereo fading = input;
+  c.filter.process(fading.data.data(), kRamp);
+  EXPECT_NE(0, std::memcmp(fading.data.data(), input.data.data(), kRamp * 2 * sizeof(float)));
   Stereo off = input;
   c.run(off, 1000);
   EXPECT_EQ(0, std::memcmp(off.data.data(), input.data.data(), input.data.size() * sizeof(float)));
 }
 
-// A property written between two blocks acts on the very next block.
+// A property written between two blocks starts moving at the very next block and arrives after one
+// ramp.
 TEST(DspFilter, PropertyWritesTakeEffectAtTheNextBlock) {
   LoadedChain c;
   auto& amp = c.at<Amplify>(15);
   amp.Enabled(true);
-  Stereo s = tone(1000, 0.1, 0.25f, 0.25f);
-  c.filter.process(s.data.data(), 512);
+  const Stereo in = tone(1000, 0.1, 0.25f, 0.25f);
+  Stereo s = in;
+  c.filter.process(s.data.data(), 1024);
   amp.Volume(2, 2000);
-  c.filter.process(s.data.data() + 1024, 512);
-  EXPECT_FLOAT_EQ(s.at(512 + 100, 0), 2.0f * tone(1000, 0.1, 0.25f, 0.25f).at(512 + 100, 0));
-  EXPECT_FLOAT_EQ(s.at(100, 0), tone(1000, 0.1, 0.25f, 0.25f).at(100, 0));
+  c.filter.process(s.data.data() + 2048, 1024);
+  EXPECT_FLOAT_EQ(s.at(1000, 0), in.at(1000, 0));
+  const int mid = 1024 + kRamp / 2;
+  EXPECT_GT(std::fabs(s.at(mid, 0)), 1.2f * std::fabs(in.at(mid, 0)));
+  EXPECT_LT(std::fabs(s.at(mid, 0)), 1.8f * std::fabs(in.at(mid, 0)));
+  EXPECT_FLOAT_EQ(s.at(1024 + kRamp + 10, 0), 2.0f * in.at(1024 + kRamp + 10, 0));
 }
 
 // A chain loaded before the stream's format is known is prepared when the format arrives.
@@ -99,12 +109,13 @@ TEST(DspFilter, ChainLoadedBeforeTheFormatWorksOnceItArrives) {
   echo->DelayAmp(5000);
   Stereo s;
   s.data.assign(2000 * 2, 0.0f);
-  s.at(0, 0) = 1.0f;
+  const int at = kRamp + 100;  // once the echo has faded in
+  s.at(at, 0) = 1.0f;
   f.process(s.data.data(), s.frames());  // no format yet: untouched
-  EXPECT_EQ(s.at(441, 0), 0.0f);
+  EXPECT_EQ(s.at(at + 441, 0), 0.0f);
   f.set_format(kRate, 2);
   f.process(s.data.data(), s.frames());
-  EXPECT_NEAR(s.at(441, 0), 0.5f, 1e-6);
+  EXPECT_NEAR(s.at(at + 441, 0), 0.5f, 1e-6);
 }
 
 // Structural changes and property writes from one thread while another streams audio: run under

@@ -156,17 +156,17 @@ TEST(ChannelOrder, OneSourceChannelOnBothOutputsAndBack) {
     order.Order(1, k.source);
     Stereo out = in;
     c.run(out);
-    for (int i = 0; i < out.frames(); i += 97) {
+    for (int i = kRamp; i < out.frames(); i += 97) {
       ASSERT_EQ(out.at(i, 0), in.at(i, k.expect_from));
       ASSERT_EQ(out.at(i, 1), in.at(i, k.expect_from));
     }
   }
-  // The 3D switch routes each channel to itself: the stereo pair comes back.
+  // The 3D switch routes each channel to itself: the stereo pair comes back, after one ramp.
   order.Order(0, 0);
   order.Order(1, 1);
   Stereo out = in;
   c.run(out);
-  EXPECT_EQ(out.data, in.data);
+  EXPECT_EQ(from_frame(out, kRamp), from_frame(in, kRamp));
 }
 
 TEST(Sound3D, WidensTheSideAndKeepsTheCentre) {
@@ -187,7 +187,7 @@ TEST(DownMix, BothOutputsCarryTheMean) {
   c.at<DownMix>(kDownMix).Enabled(true);
   Stereo s = tone(300, 0.1, 0.6f, 0.2f);
   c.run(s);
-  for (int i = 0; i < s.frames(); i += 50) {
+  for (int i = kRamp; i < s.frames(); i += 50) {
     EXPECT_EQ(s.at(i, 0), s.at(i, 1));
     EXPECT_NEAR(s.at(i, 0), 0.4 * std::sin(2 * std::numbers::pi * 300 * i / kRate), 1e-5);
   }
@@ -204,18 +204,19 @@ TEST(EchoDelay, RepeatsAnImpulseNumDelaysTimesWithFallingLevel) {
     echo.Highpass(false);
     Stereo s;
     s.data.assign(static_cast<std::size_t>(kRate) * 2 * 2, 0.0f);
-    s.at(100, 0) = 1.0f;
-    s.at(100, 1) = 1.0f;
+    const int at = 2 * kRamp;  // after the echo has faded in
+    s.at(at, 0) = 1.0f;
+    s.at(at, 1) = 1.0f;
     c.run(s);
     const int delay = 1500 * kRate / 10000;  // 150 ms
     int found = 0;
     float last = 1.0f;
     for (int i = 0; i < s.frames(); ++i) {
-      if (i == 100 || s.at(i, 0) == 0.0f) continue;
+      if (i == at || s.at(i, 0) == 0.0f) continue;
       ++found;
-      ASSERT_EQ((i - 100) % delay, 0) << "repeat off the delay grid at " << i;
+      ASSERT_EQ((i - at) % delay, 0) << "repeat off the delay grid at " << i;
       EXPECT_LT(s.at(i, 0), last);
-      EXPECT_NEAR(s.at(i, 0), std::pow(0.5, (i - 100) / delay), 1e-6);
+      EXPECT_NEAR(s.at(i, 0), std::pow(0.5, (i - at) / delay), 1e-6);
       last = s.at(i, 0);
     }
     EXPECT_EQ(found, repeats);

@@ -68,12 +68,13 @@ TEST(PitchScale, AKeyChangeWhilePlayingActsAtOnce) {
   const double lag_s = static_cast<double>(c.filter.latency_frames()) / kRate;
   EXPECT_NEAR(frequency(second, 0, lag_s + 0.1, 1.0) / 440.0, 1.189, 0.006);
   EXPECT_EQ(pitch.underruns(), 0);
-  // Switched off, the audio is the input again at once (bit-exact).
+  // Switched off, the audio is the input again after one cross-fade (bit-exact).
   pitch.Enabled(false);
   Stereo third = tone(440, 0.2, 0.5f, 0.5f);
   const Stereo in = third;
   c.run(third);
-  EXPECT_EQ(third.data, in.data);
+  EXPECT_EQ(from_frame(third, kRamp), from_frame(in, kRamp));
+  EXPECT_NE(third.data, in.data);
   EXPECT_EQ(c.filter.latency_frames(), 0);
 }
 

@@ -7,10 +7,13 @@
 
 #include "effects/dsp/dsp_filter.h"
 #include "effects/dsp/effect.h"
+#include "effects/dsp/ramp.h"
 
 namespace vocari::dsp::testing {
 
 inline constexpr int kRate = 44100;
+// A change of a gain or a switch is complete after this many frames.
+inline const int kRamp = ramp_frames(kRate);
 
 // Interleaved stereo buffer.
 struct Stereo {
@@ -31,6 +34,11 @@ inline Stereo tone(double freq, double seconds, float left, float right) {
     s.at(i, 1) = right * v;
   }
   return s;
+}
+
+// The samples of `s` from frame `from` on.
+inline std::vector<float> from_frame(const Stereo& s, int from) {
+  return {s.data.begin() + static_cast<std::ptrdiff_t>(from) * 2, s.data.end()};
 }
 
 inline double db(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-12)); }

@@ -34,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, ParseChord,
                                            ChordCase{"Ctrl+Alt+Shift+Left", 0x25, kCtrl | kAlt | kShift}));
 
 TEST(ParseChord, RejectsUnknownKeysAndModifiers) {
-  for (const char* bad : {"", "F13", "F0", "KP10", "Hyper+A", "Ctrl+", "AB", "+", "Ctrl+Ctrl"})
+  // F4294967297 is F1 in a 32-bit number that wraps: long digit strings must not overflow.
+  for (const char* bad : {"", "F13", "F0", "KP10", "Hyper+A", "Ctrl+", "AB", "+", "Ctrl+Ctrl", "F99999999999",
+                          "F4294967297", "Ctrl+F4294967301"})
     EXPECT_FALSE(parse_chord(bad).has_value()) << bad;
 }
 

@@ -8,6 +8,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_font_installer.h"
 #include "unit/settings/temp_folder.h"
+#include "util/text_encoding.h"
 
 namespace vocari::settings {
 namespace {
@@ -235,6 +236,22 @@ TEST_F(DefinitionFileTest, RandomPlaySwitchedOnStaysOnAfterARestart) {
   restarted.LoadSettings(s);
   EXPECT_EQ(s.RandomOff, 0);
   EXPECT_EQ(s.RandomLanguage, "全部");
+}
+
+TEST_F(DefinitionFileTest, AUtf16FileIsLoadedAndWrittenInUtf16) {
+  const auto le = [](std::string_view utf8) { return text::from_utf8(utf8, text::Encoding::Utf16LeBom).value(); };
+  write_bytes(folder_ / "FONT.INI", le("[隨機播]\r\n啟動=1\r\n語言=全部\r\n[螢幕比例]\r\n比例=16:9\r\n"));
+  const Settings s = load();
+  EXPECT_EQ(s.RandomOff, 1);
+  EXPECT_EQ(s.RandomLanguage, "全部");
+  EXPECT_EQ(s.AspectName, "16:9");
+  EXPECT_EQ(s.ScreenRatioStep, 2);
+  definition_.KeySection = "隨機播";
+  definition_.KeyKey = "啟動";
+  definition_.KeyValue = "0";
+  definition_.WriteSetting();
+  EXPECT_TRUE(dialogs_.boxes.empty());
+  EXPECT_EQ(read_bytes(folder_ / "FONT.INI"), le("[隨機播]\r\n啟動=0\r\n語言=全部\r\n[螢幕比例]\r\n比例=16:9\r\n"));
 }
 
 TEST_F(DefinitionFileTest, FailedWriteShowsTheBox) {

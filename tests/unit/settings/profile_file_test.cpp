@@ -9,6 +9,7 @@
 #include <string>
 
 #include "unit/settings/temp_folder.h"
+#include "util/text_encoding.h"
 
 namespace vocari::settings {
 namespace {
@@ -239,6 +240,69 @@ TEST_F(ProfileFileTest, NonRegularFilesAreNotOpened) {
   ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);  // reading a FIFO would block for ever
   EXPECT_EQ(profile().get("s", "k"), std::nullopt);
   EXPECT_FALSE(profile().set("s", "k", "v"));
+  struct stat status {};
+  ASSERT_EQ(::stat(file().c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the FIFO was replaced";
+
+  std::filesystem::remove(file());
+  std::filesystem::create_directory(file());
+  EXPECT_EQ(profile().get("s", "k"), std::nullopt);
+  EXPECT_FALSE(profile().set("s", "k", "v"));
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
+}
+
+std::string utf16(std::string_view utf8, text::Encoding encoding) {
+  const auto bytes = text::from_utf8(utf8, encoding);
+  EXPECT_TRUE(bytes);
+  return bytes.value_or("");
+}
+
+// What Windows editors save as "Unicode" (little endian) or "Unicode big endian": read like any
+// other file and written back in UTF-16 with the same mark and line endings.
+TEST_F(ProfileFileTest, Utf16FilesAreReadAndWrittenBackInUtf16) {
+  const std::string before = "; 刪除一行即為預設值\r\n[螢幕比例]\r\n比例=16:9\r\n\r\n[隨機播]\r\n語言=全部\r\n";
+  for (const auto encoding : {text::Encoding::Utf16LeBom, text::Encoding::Utf16BeBom}) {
+    SCOPED_TRACE(encoding == text::Encoding::Utf16LeBom ? "little endian" : "big endian");
+    write(utf16(before, encoding));
+    EXPECT_EQ(profile().get("螢幕比例", "比例"), "16:9");
+    EXPECT_EQ(profile().get("隨機播", "語言"), "全部");
+    ASSERT_TRUE(profile().set("螢幕比例", "比例", "4:3"));
+    ASSERT_TRUE(profile().set("隨機播", "啟動", "0"));
+    ASSERT_TRUE(profile().set("伴唱或原唱", "唱法", "1"));
+    EXPECT_EQ(contents(), utf16("; 刪除一行即為預設值\r\n[螢幕比例]\r\n比例=4:3\r\n\r\n[隨機播]\r\n語言=全部\r\n"
+                                "啟動=0\r\n[伴唱或原唱]\r\n唱法=1\r\n",
+                                encoding));
+    EXPECT_EQ(profile().get("伴唱或原唱", "唱法"), "1");
+    // Values are cut to 254 bytes of the file's encoding: 127 characters of UTF-16.
+    ASSERT_TRUE(profile().set("s", "k", std::string(300, 'x')));
+    EXPECT_EQ(profile().get("s", "k"), std::string(127, 'x'));
+  }
+}
+
+TEST_F(ProfileFileTest, DamagedUtf16IsReadWhereItCanBeAndNeverRewritten) {
+  const std::string good = utf16("[s]\nk=v\n", text::Encoding::Utf16LeBom);
+  const std::string lone_surrogate = std::string("b\0=\0\x00\xD8\n\0", 8);  // b=<D800>
+  const std::string damaged = good + lone_surrogate + utf16("[t]\nk=w\n", text::Encoding::Utf16LeBom).substr(2);
+  write(damaged);
+  EXPECT_EQ(profile().get("s", "k"), "v");
+  EXPECT_EQ(profile().get("s", "b"), std::nullopt);
+  EXPECT_EQ(profile().get("t", "k"), "w");
+  EXPECT_FALSE(profile().set("s", "k", "new"));
+  EXPECT_EQ(contents(), damaged);
+
+  const std::string odd = good + "x";
+  write(odd);
+  EXPECT_EQ(profile().get("s", "k"), "v");
+  EXPECT_FALSE(profile().set("s", "k", "new"));
+  EXPECT_EQ(contents(), odd);
+
+  // Over the size cap, cut in the middle of a character pair: the first megabyte reads.
+  // Mark 2 bytes, "[s]\nk=v\n;" 20, the dashes: the first 😀 starts 2 bytes before the cap.
+  const std::size_t dashes = (ProfileFile::kMaxFileBytes - 24) / 2;
+  write(utf16("[s]\nk=v\n;" + std::string(dashes, '-') + "😀😀😀", text::Encoding::Utf16BeBom));
+  ASSERT_GT(contents().size(), ProfileFile::kMaxFileBytes);
+  EXPECT_EQ(profile().get("s", "k"), "v");
+  EXPECT_FALSE(profile().set("s", "k", "new"));
 }
 
 }  // namespace
