@@ -161,7 +161,7 @@ bool ScriptRunner::execute(const std::string& line) {
     return true;
   }
   if (cmd == "dump" && w.size() == 1) {
-    out_ << dump_state(form_).dump() << std::endl;
+    out_ << dump_state_text(form_) << std::endl;
     return true;
   }
   if (cmd == "quit" && w.size() == 1) {

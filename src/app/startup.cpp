@@ -56,9 +56,11 @@ void Form1::Form_Load() {
 
   // 8. No usable catalogue: say so, show the readme and leave. Binding opens KTV.db, or first
   // imports an Access KTV.MDB into it once (the reason of a failure goes to the error log).
+  // A catalogue that is there but damaged gets its own box naming the file and the problem.
   if (!catalogue.BindCatalogue()) {
     ArmAutoClose(8000);
-    boxes.MsgBox("無歌庫 KTV.MDB 檔 - 請先行建立.", BoxIcon::Error, kWarningTitle);
+    const std::string& unusable = catalogue.unusable_message();
+    boxes.MsgBox(unusable.empty() ? "無歌庫 KTV.MDB 檔 - 請先行建立." : unusable, BoxIcon::Error, kWarningTitle);
     platform.shell.OpenDocument(InstallFolder / "readme.htm");
     ShowDesktopWindow(1);
     bye();

@@ -118,4 +118,8 @@ nlohmann::json dump_state(Form1& f) {
   return j;
 }
 
+std::string dump_state_text(Form1& f) {
+  return dump_state(f).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace vocari

@@ -25,6 +25,20 @@ PageLayout LayoutFor(int width) {
 }
 
 constexpr int kTwips = 15;  // per pixel
+
+// What the start-up box says of a catalogue that is there but cannot be used.
+const char* ProblemText(CatalogueProblem problem) {
+  switch (problem) {
+    case CatalogueProblem::NotADatabase: return "不是資料庫檔";
+    case CatalogueProblem::Damaged: return "已損壞";
+    case CatalogueProblem::WrongSchema: return "缺少 KTV 資料表或欄位";
+    case CatalogueProblem::NotAFile: return "不是檔案";
+    case CatalogueProblem::Locked: return "被其他程式鎖住";
+    case CatalogueProblem::ReadOnly:
+    case CatalogueProblem::Other: break;
+  }
+  return "無法開啟";
+}
 constexpr std::size_t kLines = 5;
 
 }  // namespace
@@ -35,6 +49,7 @@ Catalogue::~Catalogue() = default;
 bool Catalogue::BindCatalogue() {
   if (store_) return true;
   last_error_.clear();
+  unusable_message_.clear();
   try {
     auto opened = f_.platform.catalogue.OpenCatalogue(f_.InstallFolder, [this](std::size_t rows) {
       // Only reached while an Access catalogue is imported at start-up; keys are off.
@@ -53,6 +68,7 @@ bool Catalogue::BindCatalogue() {
     store_ = std::move(opened.store);
   } catch (const CatalogueError& e) {
     last_error_ = e.what();
+    unusable_message_ = fmt::format("歌庫檔{}: {} - 請修復或重新建立.", ProblemText(e.problem()), last_error_);
     f_.errors.raise(3000, last_error_);
     f_.LogError("BindCatalogue");
     return false;

@@ -29,7 +29,9 @@ class Catalogue {
   // --- The connection ---------------------------------------------------------------
   // Start-up: opens the install folder's catalogue once for the life of the program,
   // importing an Access KTV.MDB first when there is no KTV.db yet (progress on the status
-  // line). False when the folder has no usable catalogue; the reason is in last_error().
+  // line). False when the folder has no usable catalogue; the reason is in last_error(),
+  // and, when there is a catalogue that cannot be used (damaged, not a database, wrong
+  // tables, a folder, locked), in unusable_message() for the start-up box.
   bool BindCatalogue();
   // For tests and tools: a store opened elsewhere.
   void Bind(std::unique_ptr<CatalogueStore> store);
@@ -37,6 +39,7 @@ class Catalogue {
   // The open catalogue, null before binding. The category searches query it directly.
   CatalogueStore* store() { return store_.get(); }
   const std::string& last_error() const { return last_error_; }
+  const std::string& unusable_message() const { return unusable_message_; }
 
   // Data2 (the whole table) holds at least one row.
   bool Data2HasRows();
@@ -80,13 +83,16 @@ class Catalogue {
 
  private:
   bool CommonStart(const char* procedure, SongRecord& row);
-  void CommonEnd(const char* procedure, const SongRecord& row, EditableField field, const std::string& value);
+  // Writes the field; false (logged, with the failure on the status line) when it could not.
+  bool CommonEnd(const char* procedure, const SongRecord& row, EditableField field, const std::string& value,
+                 const std::string& change);
   void SetCurrentRecord(const SongRecord& row);
 
   Form1& f_;
   std::unique_ptr<CatalogueStore> store_;
   ResultSnapshot snapshot_;
   std::string last_error_;
+  std::string unusable_message_;
   bool data1_is_table_ = true;  // no lookup or search has replaced Data1's rows yet
 };
 

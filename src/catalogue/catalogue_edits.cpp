@@ -53,67 +53,78 @@ bool Catalogue::CommonStart(const char* procedure, SongRecord& row) {
 }
 
 // The hide timer, then the one field of the row. An empty value means the song already
-// has the target: nothing is written (an empty field would lose the song's category).
-void Catalogue::CommonEnd(const char* procedure, const SongRecord& row, EditableField field,
-                          const std::string& value) {
+// has the target: nothing is written (an empty field would lose the song's category). The
+// change is announced only once it is written; a failed write says so on the status line and
+// in the log, and the caller keeps the old value.
+bool Catalogue::CommonEnd(const char* procedure, const SongRecord& row, EditableField field,
+                          const std::string& value, const std::string& change) {
   f_.Timer2keycode.set_Enabled(true);
-  if (value.empty()) return;
+  if (value.empty()) return false;
+  const char* why = "歌庫錯誤";
   try {
-    if (!store_->UpdateField(row.code, field, value)) {
-      f_.errors.raise(kNoCurrentRecord, fmt::format("No current record: song {} is not in the catalogue", row.code));
-      f_.LogError(procedure);
+    if (store_->UpdateField(row.code, field, value)) {
+      f_.LblTitle.set_Caption(f_.CurrentSongName + " " + change);
+      return true;
     }
+    f_.errors.raise(kNoCurrentRecord, fmt::format("No current record: song {} is not in the catalogue", row.code));
+    why = "歌庫無此歌曲";
   } catch (const CatalogueError& e) {
     f_.errors.raise(kDatabaseError, e.what());
-    f_.LogError(procedure);
+    if (e.problem() == CatalogueProblem::ReadOnly) why = "歌庫唯讀";
+    if (e.problem() == CatalogueProblem::Locked) why = "歌庫使用中";
   }
+  f_.LogError(procedure);
+  f_.LblTitle.set_Caption(f_.CurrentSongName + " 無法" + change + " - " + why);
+  return false;
 }
 
 void Catalogue::ChangeSongMDB() {
   SongRecord row;
   if (!CommonStart("ChangeSongMDB", row)) return;
   // The song's stored channel decides; a stereo song counts as a right-channel one.
-  std::string current = row.channel == "立體" ? "右" : row.channel;
+  const std::string current = row.channel == "立體" ? "右" : row.channel;
   std::string value;
+  std::string change;
+  int order = 0;
   if (current == "右") {
     value = "左";
-    f_.LblTitle.set_Caption(f_.CurrentSongName + " 改左聲道");
-    f_.sldChannelOrder.set(1);
-    if (channel_order_changed) channel_order_changed();
+    change = "改左聲道";
+    order = 1;
   } else if (current == "左") {
     value = "右";
-    f_.LblTitle.set_Caption(f_.CurrentSongName + " 改右聲道");
-    f_.sldChannelOrder.set(2);
-    if (channel_order_changed) channel_order_changed();
+    change = "改右聲道";
+    order = 2;
   }
-  f_.TxtSongKey4 = value.empty() ? current : value;
-  CommonEnd("ChangeSongMDB", row, EditableField::KtvChannel, value);
+  if (value.empty()) {
+    f_.TxtSongKey4 = current;
+    CommonEnd("ChangeSongMDB", row, EditableField::KtvChannel, value, change);
+    return;
+  }
+  if (!CommonEnd("ChangeSongMDB", row, EditableField::KtvChannel, value, change)) return;
+  // Written: the playing song switches channel at once.
+  f_.TxtSongKey4 = value;
+  f_.sldChannelOrder.set(order);
+  if (channel_order_changed) channel_order_changed();
 }
 
 void Catalogue::ChangeSongSex() {
   SongRecord row;
   if (!CommonStart("ChangeSongSex", row)) return;
   const std::string target = kSexTargets[static_cast<std::size_t>(Advance(SexStep, kSexTargets.size()))];
-  std::string value;
-  if (FirstCharNoBlanks(row.sex) != FirstCharNoBlanks(target)) {
-    value = target;
-    f_.LblTitle.set_Caption(f_.CurrentSongName + " 改" + target);
-    if (f_.TxtSongKey1 == row.code) f_.TxtSongKey5 = value;
+  const std::string value = FirstCharNoBlanks(row.sex) != FirstCharNoBlanks(target) ? target : "";
+  if (CommonEnd("ChangeSongSex", row, EditableField::Sex, value, "改" + target) && f_.TxtSongKey1 == row.code) {
+    f_.TxtSongKey5 = value;
   }
-  CommonEnd("ChangeSongSex", row, EditableField::Sex, value);
 }
 
 void Catalogue::ChangeSongLang() {
   SongRecord row;
   if (!CommonStart("ChangeSongLang", row)) return;
   const std::string target = kLangTargets[static_cast<std::size_t>(Advance(LangStep, kLangTargets.size()))];
-  std::string value;
-  if (FirstCharNoBlanks(row.lang) != FirstCharNoBlanks(target)) {
-    value = target;
-    f_.LblTitle.set_Caption(f_.CurrentSongName + " 改" + target);
-    if (f_.TxtSongKey1 == row.code) f_.TxtSongKey6 = value;
+  const std::string value = FirstCharNoBlanks(row.lang) != FirstCharNoBlanks(target) ? target : "";
+  if (CommonEnd("ChangeSongLang", row, EditableField::Lang, value, "改" + target) && f_.TxtSongKey1 == row.code) {
+    f_.TxtSongKey6 = value;
   }
-  CommonEnd("ChangeSongLang", row, EditableField::Lang, value);
 }
 
 void Catalogue::ChangeRndSong() {

@@ -37,13 +37,16 @@ ImportReport ImportRows(CatalogueStore& store, RowSource& source, const ImportOp
   while (source.Next(row)) {
     ++report.rows_read;
     auto problem = RowProblem(row);
+    std::string cut;
     if (problem.empty()) {
+      cut = CapFieldLengths(row.record);
       auto [seen, inserted] = first_seen.emplace(row.record.code, row.position);
       if (!inserted) problem = fmt::format("duplicate code {} (first at {})", row.record.code, seen->second);
     }
     if (!problem.empty()) {
       report.skipped.push_back({row.position, row.record.code, std::move(problem)});
     } else {
+      if (!cut.empty()) report.warnings.push_back({row.position, row.record.code, std::move(cut)});
       const bool exists = look_up && store.FindByCode(row.record.code).has_value();
       batch->Upsert(row.record);
       ++(exists ? report.rows_replaced : report.rows_added);

@@ -39,11 +39,19 @@ struct SkippedRow {
   std::string reason;
 };
 
+// A row that was written, but not as read (a field too long was cut).
+struct RowWarning {
+  std::size_t position = 0;
+  std::string code;
+  std::string warning;
+};
+
 struct ImportReport {
   std::size_t rows_read = 0;
   std::size_t rows_added = 0;
   std::size_t rows_replaced = 0;
   std::vector<SkippedRow> skipped;
+  std::vector<RowWarning> warnings;
   std::vector<std::string> notes;
   bool committed = false;
 };
@@ -59,7 +67,8 @@ struct ImportOptions {
 
 // Reads every row of the source and writes the accepted ones in one batch. Rows without
 // a code, with a code already read from this source, or that the source could not read
-// are skipped and listed. A row whose code is already in the catalogue replaces it.
+// are skipped and listed. A row whose code is already in the catalogue replaces it. Fields
+// longer than kMaxFieldChars characters are cut to it, with a warning for the row.
 // Throws ImportError or CatalogueError on failure; the catalogue is then unchanged.
 ImportReport ImportRows(CatalogueStore& store, RowSource& source, const ImportOptions& options,
                         const ImportProgress& progress = {});

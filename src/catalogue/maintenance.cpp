@@ -1,5 +1,9 @@
 #include "catalogue/maintenance.h"
 
+#include <fmt/format.h>
+
+#include <unordered_map>
+
 #include "util/csv.h"
 #include "catalogue/text.h"
 #include "platform/catalogue_store.h"
@@ -54,6 +58,33 @@ std::vector<MissingFile> FindMissingFiles(CatalogueStore& store, const std::file
     if (!found) missing.push_back({row, std::move(resolved)});
   });
   return missing;
+}
+
+std::vector<DuplicateCode> FindDuplicateCodes(CatalogueStore& store) {
+  std::vector<DuplicateCode> duplicates;
+  std::unordered_map<std::string, std::size_t> first;  // code -> position
+  std::size_t position = 0;
+  store.ForEachRow([&](const SongRecord& row) {
+    ++position;
+    const auto [seen, inserted] = first.emplace(row.code, position);
+    if (!inserted) duplicates.push_back({position, seen->second, row});
+  });
+  return duplicates;
+}
+
+Repair RepairCatalogue(CatalogueStore& store) {
+  // Read inside the write transaction, so the list is exactly what is deleted.
+  auto batch = store.BeginBatch(false);
+  Repair repair;
+  repair.text_fields_rewritten = batch->RewriteTextAsUtf8();
+  repair.removed = FindDuplicateCodes(store);
+  const std::size_t removed = batch->RemoveLaterDuplicates();
+  if (removed != repair.removed.size()) {
+    throw CatalogueError(fmt::format("repair stopped: {} rows listed twice but {} would be deleted",
+                                     repair.removed.size(), removed));
+  }
+  batch->Commit();
+  return repair;
 }
 
 }  // namespace vocari::catalogue

@@ -1,5 +1,6 @@
 #pragma once
-// Whole-catalogue chores of the command-line tool: export, statistics, file check.
+// Whole-catalogue chores of the command-line tool: export, statistics, file check, and the
+// check and repair of song numbers listed twice.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -42,5 +43,25 @@ std::filesystem::path ResolveSongPath(const std::filesystem::path& install_folde
 std::vector<MissingFile> FindMissingFiles(
     CatalogueStore& store, const std::filesystem::path& install_folder,
     const std::function<bool(const std::filesystem::path&)>& exists = {});
+
+// A row whose song number an earlier row already has; positions count rows in table order
+// from 1.
+struct DuplicateCode {
+  std::size_t position = 0;
+  std::size_t first_position = 0;  // the earlier row with the number, the one that is kept
+  SongRecord song;
+};
+
+std::vector<DuplicateCode> FindDuplicateCodes(CatalogueStore& store);
+
+struct Repair {
+  std::vector<DuplicateCode> removed;  // rows deleted because an earlier row has their number
+  std::size_t text_fields_rewritten = 0;  // fields stored in Big5 or broken bytes, now UTF-8
+};
+
+// In one transaction: deletes the rows FindDuplicateCodes lists (each number keeps its first
+// row) and rewrites stored text that is not UTF-8 as UTF-8. Throws CatalogueError; the
+// catalogue is then unchanged.
+Repair RepairCatalogue(CatalogueStore& store);
 
 }  // namespace vocari::catalogue

@@ -1,6 +1,10 @@
 #include "catalogue/song_record.h"
 
+#include <fmt/format.h>
+
 #include <ostream>
+
+#include "catalogue/text.h"
 
 namespace vocari::catalogue {
 
@@ -26,6 +30,19 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 }  // namespace
 
 std::string& SongRecord::field(Column c) { return FieldOf(*this, c); }
+
+std::string CapFieldLengths(SongRecord& row) {
+  std::string cut;
+  for (std::size_t i = 0; i < kColumnCount; ++i) {
+    std::string& value = row.field(i);
+    if (value.size() <= kMaxFieldChars) continue;
+    const std::size_t chars = CharCount(value);
+    if (!CapChars(value)) continue;
+    if (!cut.empty()) cut += "; ";
+    cut += fmt::format("{} cut to {} characters (was {})", kColumnNames[i], kMaxFieldChars, chars);
+  }
+  return cut;
+}
 const std::string& SongRecord::field(Column c) const { return FieldOf(*this, c); }
 
 std::ostream& operator<<(std::ostream& out, const SongRecord& row) {

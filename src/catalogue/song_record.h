@@ -55,6 +55,11 @@ struct SongRecord {
 // The ten fields, "|"-separated (test messages, diagnostics).
 std::ostream& operator<<(std::ostream& out, const SongRecord& row);
 
+// Cuts every field of the row to kMaxFieldChars characters (catalogue/text.h). Returns what
+// was cut, for a warning ("KtvName cut to 255 characters (was 100000)"; several joined by
+// "; "), or empty text when the row was short enough.
+std::string CapFieldLengths(SongRecord& row);
+
 // Index of a column by its name (exact, then ASCII case-insensitive); kColumnCount when unknown.
 std::size_t ColumnIndex(std::string_view name);
 

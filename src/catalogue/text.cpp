@@ -67,6 +67,14 @@ std::string_view FirstChars(std::string_view text, std::size_t n) {
   return text.substr(0, i);
 }
 
+bool CapChars(std::string& text, std::size_t max_chars) {
+  if (text.size() <= max_chars) return false;  // never more characters than bytes
+  const auto kept = FirstChars(text, max_chars).size();
+  if (kept == text.size()) return false;
+  text.resize(kept);
+  return true;
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};

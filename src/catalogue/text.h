@@ -15,6 +15,15 @@ std::size_t CharCount(std::string_view text);
 // The first n characters.
 std::string_view FirstChars(std::string_view text, std::size_t n);
 
+// The longest text a catalogue field keeps, in characters: what an Access text field holds.
+// Longer text from an import or a scan is cut to it (a title of a million characters would
+// otherwise reach every caption that shows it).
+inline constexpr std::size_t kMaxFieldChars = 255;
+
+// Cuts the text to at most max_chars characters, at a character boundary. True when it was
+// longer. Invalid UTF-8 counts each stray byte as one character.
+bool CapChars(std::string& text, std::size_t max_chars = kMaxFieldChars);
+
 // Blanks (U+0020) removed at both ends, as the catalogue's comparisons do.
 std::string_view TrimBlanks(std::string_view text);
 

@@ -20,9 +20,25 @@
 
 namespace vocari {
 
+// What kind of failure a CatalogueError is, for the user's message (the text says the rest).
+enum class CatalogueProblem {
+  Other,
+  NotADatabase,  // the file is no SQLite database (random bytes, another format)
+  Damaged,       // a database whose pages are malformed or cut short
+  WrongSchema,   // no table KTV, or KTV lacks columns
+  NotAFile,      // a directory or other non-file where the catalogue should be
+  ReadOnly,      // a write to a catalogue that cannot be written
+  Locked,        // another program holds the catalogue
+};
+
 class CatalogueError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CatalogueError(const std::string& message, CatalogueProblem problem = CatalogueProblem::Other)
+      : std::runtime_error(message), problem_(problem) {}
+  CatalogueProblem problem() const { return problem_; }
+
+ private:
+  CatalogueProblem problem_;
 };
 
 using catalogue::SongRecord;
@@ -51,6 +67,13 @@ class CatalogueWriteBatch {
   virtual ~CatalogueWriteBatch() = default;
   // Adds the row, or replaces the row with the same KtvCode in place (it keeps its position).
   virtual void Upsert(const SongRecord& row) = 0;
+  // Repair of a damaged catalogue: deletes every row whose KtvCode an earlier row (in table
+  // order) already has, so each number is unique again. Returns the number of rows deleted.
+  virtual std::size_t RemoveLaterDuplicates() = 0;
+  // Repair: rewrites every stored field that is not valid UTF-8 (a catalogue copied in raw
+  // from a Big5 system) as the UTF-8 the program reads it as, so searches match it. Returns
+  // the number of fields rewritten.
+  virtual std::size_t RewriteTextAsUtf8() = 0;
   // Deletes the row with the code, if there is one (a scan removing a song whose file is gone).
   virtual void Remove(std::string_view code) = 0;
   virtual void Commit() = 0;
@@ -94,7 +117,8 @@ class CatalogueStore {
   virtual bool HasRows() = 0;
 
   // Sets one field of the row with the code, as one transaction. False when no row has
-  // the code (nothing is written).
+  // the code (nothing is written). A catalogue that cannot be written, or that another
+  // program holds, throws (ReadOnly, Locked) after at most a short wait.
   virtual bool UpdateField(std::string_view code, EditableField field, std::string_view value) = 0;
 
   // Every row in table order (export, statistics, checks).

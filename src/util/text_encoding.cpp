@@ -234,4 +234,29 @@ std::optional<std::string_view> take_encoded_bytes(std::string_view utf8, Encodi
   return candidate.substr(0, pos);
 }
 
+std::string replace_invalid_utf8(std::string_view bytes) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const std::size_t len = utf8_sequence_length(bytes, pos);
+    if (len == 0) {
+      out += kReplacement;
+      ++pos;
+    } else {
+      out.append(bytes.substr(pos, len));
+      pos += len;
+    }
+  }
+  return out;
+}
+
+std::string to_valid_utf8(std::string_view bytes, Encoding legacy) {
+  if (valid_utf8(bytes)) return std::string(bytes);
+  if (legacy != Encoding::Utf8 && legacy != Encoding::Utf8Bom) {
+    if (auto decoded = to_utf8(bytes, legacy)) return std::move(*decoded);
+  }
+  return replace_invalid_utf8(bytes);
+}
+
 }  // namespace vocari::text

@@ -48,6 +48,13 @@ class Decoder {
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool valid_utf8(std::string_view bytes);
 
+// Every byte that does not start a valid UTF-8 sequence becomes U+FFFD; valid text is kept.
+std::string replace_invalid_utf8(std::string_view bytes);
+
+// Text from outside (a catalogue field) as valid UTF-8: valid UTF-8 as it is, else decoded
+// from `legacy` when the bytes are valid there, else replace_invalid_utf8.
+std::string to_valid_utf8(std::string_view bytes, Encoding legacy);
+
 // Character helpers on valid UTF-8 (on invalid input each stray byte counts as one character).
 std::size_t count_chars(std::string_view utf8);
 std::string_view take_chars(std::string_view utf8, std::size_t n);

@@ -51,12 +51,19 @@ class FakeBatch final : public CatalogueWriteBatch {
     if (found != rows_.end()) *found = row;
     else rows_.push_back(row);
   }
+  std::size_t RemoveLaterDuplicates() override {
+    std::set<std::string> seen;
+    const auto before = rows_.size();
+    std::erase_if(rows_, [&](const SongRecord& r) { return !seen.insert(r.code).second; });
+    return before - rows_.size();
+  }
+  std::size_t RewriteTextAsUtf8() override { return 0; }  // the fake holds only UTF-8
   void Remove(std::string_view code) override {
     rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const SongRecord& r) { return r.code == code; }),
                 rows_.end());
   }
   void Commit() override {
-    if (store_.fail_writes) throw CatalogueError("fake catalogue: write failed");
+    if (store_.fail_writes) throw CatalogueError("fake catalogue: write failed", store_.write_problem);
     store_.rows() = std::move(rows_);
   }
 
@@ -150,7 +157,7 @@ bool FakeCatalogueStore::HasRows() {
 }
 
 bool FakeCatalogueStore::UpdateField(std::string_view code, EditableField field, std::string_view value) {
-  if (fail_writes) throw CatalogueError("fake catalogue: write failed");
+  if (fail_writes) throw CatalogueError("fake catalogue: write failed", write_problem);
   for (auto& r : rows_) {
     if (r.code != code) continue;
     FieldOf(r, field) = std::string(value);
@@ -172,7 +179,7 @@ std::unique_ptr<CatalogueWriteBatch> FakeCatalogueStore::BeginBatch(bool replace
 CatalogueOpener::Opened FakeCatalogueOpener::OpenCatalogue(const std::filesystem::path& install_folder,
                                                            const std::function<bool(std::size_t)>& progress) {
   asked_folder = install_folder;
-  if (!fail_with.empty()) throw CatalogueError(fail_with);
+  if (!fail_with.empty()) throw CatalogueError(fail_with, fail_problem);
   Opened result;
   bool present = false;
   if (exists) {

@@ -34,8 +34,9 @@ class FakeCatalogueStore final : public CatalogueStore {
 
   // Every read throws CatalogueError while set.
   bool fail_reads = false;
-  // Every write (UpdateField, batch commit) throws CatalogueError while set.
+  // Every write (UpdateField, batch commit) throws CatalogueError of this kind while set.
   bool fail_writes = false;
+  CatalogueProblem write_problem = CatalogueProblem::Other;
   // Number of UpdateField calls that reached the rows.
   std::size_t writes = 0;
 
@@ -58,8 +59,9 @@ class FakeCatalogueOpener final : public CatalogueOpener {
   std::optional<bool> exists;
   // Rows reported through the progress callback, as if an Access catalogue were imported.
   std::size_t import_rows = 0;
-  // Throws CatalogueError with this text when not empty.
+  // Throws CatalogueError with this text and problem when not empty.
   std::string fail_with;
+  CatalogueProblem fail_problem = CatalogueProblem::Other;
   // The store handed out last (owned by whoever opened it).
   FakeCatalogueStore* opened = nullptr;
   std::filesystem::path asked_folder;

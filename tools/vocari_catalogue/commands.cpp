@@ -52,19 +52,30 @@ catalogue::ImportProgress TerminalProgress() {
   };
 }
 
+// At most kSkippedShown lines of a list, then how many more there are.
+template <typename Item, typename Print>
+void PrintSome(std::ostream& out, const std::vector<Item>& items, const char* more, Print print) {
+  std::size_t shown = 0;
+  for (const auto& item : items) {
+    if (shown++ == kSkippedShown) {
+      fmt::print(out, "... and {} more {}\n", items.size() - kSkippedShown, more);
+      break;
+    }
+    print(item);
+  }
+}
+
 void PrintReport(const catalogue::ImportReport& report, std::ostream& out) {
   if (isatty(STDERR_FILENO) != 0) fmt::print(stderr, "\n");
   fmt::print(out, "{} rows read: {} added, {} replaced, {} skipped\n", report.rows_read, report.rows_added,
              report.rows_replaced, report.skipped.size());
   for (const auto& note : report.notes) fmt::print(out, "note: {}\n", note);
-  std::size_t shown = 0;
-  for (const auto& skipped : report.skipped) {
-    if (shown++ == kSkippedShown) {
-      fmt::print(out, "... and {} more skipped rows\n", report.skipped.size() - kSkippedShown);
-      break;
-    }
+  PrintSome(out, report.warnings, "rows with warnings", [&](const catalogue::RowWarning& w) {
+    fmt::print(out, "warning row {}: {}\n", w.position, w.warning);
+  });
+  PrintSome(out, report.skipped, "skipped rows", [&](const catalogue::SkippedRow& skipped) {
     fmt::print(out, "skipped row {}: {}\n", skipped.position, skipped.reason);
-  }
+  });
 }
 
 int Import(const std::filesystem::path& install_folder, catalogue::RowSource& source, bool replace,
@@ -72,8 +83,17 @@ int Import(const std::filesystem::path& install_folder, catalogue::RowSource& so
   catalogue::ImportOptions options;
   options.replace_all = replace;
   options.progress_every = 5000;
-  const auto report = sqlite::ImportIntoCatalogue(sqlite::CatalogueDbPath(install_folder), source, options,
-                                                  TerminalProgress());
+  const auto db_file = sqlite::CatalogueDbPath(install_folder);
+  std::error_code ec;
+  if (std::filesystem::exists(db_file, ec)) {
+    // Rows replace the row with their number: a number listed twice has no one row to replace.
+    auto store = sqlite::OpenSqliteCatalogue(db_file, sqlite::OpenMode::Existing);
+    if (const auto twice = catalogue::FindDuplicateCodes(*store); !twice.empty()) {
+      throw ImportError(fmt::format("{}: {} row(s) repeat a song number; run \"vocari-catalogue check --repair\" first",
+                                    db_file.string(), twice.size()));
+    }
+  }
+  const auto report = sqlite::ImportIntoCatalogue(db_file, source, options, TerminalProgress());
   PrintReport(report, out);
   return 0;
 }
@@ -134,14 +154,37 @@ int RunStats(const std::filesystem::path& install_folder, std::ostream& out) {
   return 0;
 }
 
-int RunCheck(const std::filesystem::path& install_folder, std::ostream& out) {
+int RunCheck(const std::filesystem::path& install_folder, bool repair, std::ostream& out) {
   auto store = OpenExisting(install_folder);
+  bool problems = false;
+  if (repair) {
+    const auto repaired = catalogue::RepairCatalogue(*store);
+    const auto& removed = repaired.removed;
+    if (repaired.text_fields_rewritten > 0) {
+      fmt::print(out, "{} text field(s) that were not UTF-8 rewritten as UTF-8\n", repaired.text_fields_rewritten);
+    }
+    for (const auto& d : removed) {
+      fmt::print(out, "removed row {}: {}\t{}\t{} (the number is kept at row {})\n", d.position, d.song.code,
+                 d.song.title, d.song.singer, d.first_position);
+    }
+    if (!removed.empty()) fmt::print(out, "{} row(s) with a repeated song number removed\n", removed.size());
+  } else {
+    const auto twice = catalogue::FindDuplicateCodes(*store);
+    PrintSome(out, twice, "rows with a repeated song number", [&](const catalogue::DuplicateCode& d) {
+      fmt::print(out, "repeated number at row {}: {}\t{}\t{} (first at row {})\n", d.position, d.song.code,
+                 d.song.title, d.song.singer, d.first_position);
+    });
+    if (!twice.empty()) {
+      fmt::print(out, "{} row(s) repeat a song number (check --repair keeps the first of each)\n", twice.size());
+      problems = true;
+    }
+  }
   const auto missing = catalogue::FindMissingFiles(*store, install_folder);
   for (const auto& m : missing) {
     fmt::print(out, "{}\t{}\t{}\n", m.song.code, m.song.title, m.resolved.string());
   }
   fmt::print(out, "{} song file(s) missing\n", missing.size());
-  return missing.empty() ? 0 : 1;
+  return problems || !missing.empty() ? 1 : 0;
 }
 
 int RunGenerateDemo(const std::filesystem::path& install_folder, std::ostream& out) {

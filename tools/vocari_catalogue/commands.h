@@ -18,7 +18,10 @@ struct ImportCommand {
 int RunImport(const std::filesystem::path& install_folder, const ImportCommand& command, std::ostream& out);
 int RunExport(const std::filesystem::path& install_folder, const std::filesystem::path& target, std::ostream& out);
 int RunStats(const std::filesystem::path& install_folder, std::ostream& out);
-int RunCheck(const std::filesystem::path& install_folder, std::ostream& out);
+// Lists rows that repeat a song number and songs whose file is missing; with repair, first
+// deletes the repeats (the first row of each number stays) and stores text that is not UTF-8
+// as UTF-8.
+int RunCheck(const std::filesystem::path& install_folder, bool repair, std::ostream& out);
 int RunGenerateDemo(const std::filesystem::path& install_folder, std::ostream& out);
 int RunGenerate(const std::filesystem::path& install_folder, std::size_t songs, std::uint32_t seed, std::ostream& out);
 

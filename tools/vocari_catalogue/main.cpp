@@ -33,8 +33,13 @@ int main(int argc, char** argv) {
   export_cmd->add_option("file", export_target, "target .csv file")->required();
 
   auto* stats_cmd = app.add_subcommand("stats", "count the songs by language, singer group, channel and favourites");
-  auto* check_cmd =
-      app.add_subcommand("check", "list the songs whose file is missing (exit code 1 when there are any)");
+  auto* check_cmd = app.add_subcommand(
+      "check", "list the rows that repeat a song number and the songs whose file is missing (exit code 1 when there "
+               "are any)");
+  bool repair = false;
+  check_cmd->add_flag("--repair", repair,
+                      "delete the rows that repeat a song number, keeping the first of each, and store text that is not UTF-8 "
+                      "(Big5) as UTF-8 (one transaction)");
   auto* demo_cmd = app.add_subcommand("generate-demo", "replace the catalogue by the demo catalogue");
   std::size_t songs = 200000;
   std::uint32_t seed = 1;
@@ -71,7 +76,7 @@ int main(int argc, char** argv) {
     if (*import_cmd) return tool::RunImport(install_folder, import, std::cout);
     if (*export_cmd) return tool::RunExport(install_folder, export_target, std::cout);
     if (*stats_cmd) return tool::RunStats(install_folder, std::cout);
-    if (*check_cmd) return tool::RunCheck(install_folder, std::cout);
+    if (*check_cmd) return tool::RunCheck(install_folder, repair, std::cout);
     if (*demo_cmd) return tool::RunGenerateDemo(install_folder, std::cout);
     if (*generate_cmd) return tool::RunGenerate(install_folder, songs, seed, std::cout);
   } catch (const std::exception& e) {

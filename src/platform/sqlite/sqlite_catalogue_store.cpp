@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 
 #include "platform/sqlite/sqlite_db.h"
+#include "util/text_encoding.h"
 
 namespace vocari::sqlite {
 
@@ -100,6 +104,18 @@ const char* ColumnName(EditableField field) {
   return "LoveSong";
 }
 
+// The code index: unique, except in a catalogue that already lists a number twice, which
+// keeps a plain index so it still opens and is fast (vocari-catalogue check --repair mends it).
+void EnsureCodeIndex(Db& db) {
+  try {
+    db.Exec(kCodeIndexSql);
+    db.Exec("DROP INDEX IF EXISTS ktv_code_any");
+  } catch (const SqliteError& e) {
+    if (e.code() != SQLITE_CONSTRAINT) throw;
+    db.Exec("CREATE INDEX IF NOT EXISTS ktv_code_any ON KTV(KtvCode)");
+  }
+}
+
 class SqliteBatch final : public CatalogueWriteBatch {
  public:
   SqliteBatch(Db& db, bool replace_all) : db_(db) {
@@ -134,6 +150,36 @@ class SqliteBatch final : public CatalogueWriteBatch {
     stmt.Run();
   }
 
+  std::size_t RemoveLaterDuplicates() override {
+    db_.Exec("DELETE FROM KTV WHERE rowid > (SELECT MIN(k.rowid) FROM KTV AS k WHERE k.KtvCode = KTV.KtvCode)");
+    const auto removed = static_cast<std::size_t>(db_.Changes());
+    EnsureCodeIndex(db_);
+    return removed;
+  }
+
+  std::size_t RewriteTextAsUtf8() override {
+    struct Fix {
+      long long rowid;
+      std::size_t column;
+      std::string text;
+    };
+    std::vector<Fix> fixes;
+    {
+      auto stmt = db_.Prepare(std::string("SELECT rowid, ") + kColumns + " FROM KTV");
+      while (stmt.Step()) {
+        for (std::size_t i = 0; i < catalogue::kColumnCount; ++i) {
+          const int column = static_cast<int>(i + 1);
+          if (!text::valid_utf8(stmt.RawText(column))) fixes.push_back({stmt.Int(0), i, stmt.Text(column)});
+        }
+      }
+    }
+    for (const auto& fix : fixes) {
+      auto stmt = db_.Prepare(fmt::format("UPDATE KTV SET {} = ?1 WHERE rowid = ?2", catalogue::kColumnNames[fix.column]));
+      stmt.Bind(1, fix.text).Bind(2, fix.rowid).Run();
+    }
+    return fixes.size();
+  }
+
   void Remove(std::string_view code) override { db_.Prepare("DELETE FROM KTV WHERE KtvCode = ?1").Bind(1, code).Run(); }
 
   void Commit() override {
@@ -153,7 +199,8 @@ class SqliteCatalogueStore final : public CatalogueStore {
   explicit SqliteCatalogueStore(std::unique_ptr<Db> db) : db_(std::move(db)) {}
 
   std::optional<SongRecord> FindByCode(std::string_view code) override {
-    auto stmt = db_->Prepare(kSelect + "WHERE KtvCode = ?1");
+    // The first in table order when a damaged catalogue lists the number twice.
+    auto stmt = db_->Prepare(kSelect + "WHERE KtvCode = ?1 ORDER BY rowid LIMIT 1");
     stmt.Bind(1, code);
     if (!stmt.Step()) return std::nullopt;
     return ReadRow(stmt);
@@ -276,37 +323,79 @@ std::string SchemaProblem(Db& db) {
   return {};
 }
 
-}  // namespace
+std::uint32_t BigEndian32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
 
-const char* CatalogueSchemaSql() { return kSchemaSql.c_str(); }
-
-std::unique_ptr<CatalogueStore> OpenSqliteCatalogue(const std::filesystem::path& file, OpenMode mode) {
+// What can be told of an existing catalogue file before SQLite opens it: not a file, empty,
+// or shorter than its own header says (a copy cut short). Throws with the reason.
+void CheckCatalogueFile(const std::filesystem::path& file) {
   std::error_code ec;
-  if (mode == OpenMode::Existing && !std::filesystem::is_regular_file(file, ec)) {
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) {
     throw CatalogueError(fmt::format("{}: no such catalogue file", file.string()));
   }
-  const int create = mode == OpenMode::Existing ? 0 : SQLITE_OPEN_CREATE;
-  std::unique_ptr<Db> db;
-  try {
-    db = std::make_unique<Db>(file, SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_NOMUTEX);
-  } catch (const CatalogueError&) {
-    if (mode != OpenMode::Existing) throw;
-    db = std::make_unique<Db>(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+  if (std::filesystem::is_directory(status)) {
+    throw CatalogueError(fmt::format("{}: is a folder, not a catalogue file", file.string()),
+                         CatalogueProblem::NotAFile);
   }
+  if (!std::filesystem::is_regular_file(status)) {
+    throw CatalogueError(fmt::format("{}: is not a regular file", file.string()), CatalogueProblem::NotAFile);
+  }
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return;  // SQLite will say why it cannot read it
+  if (size == 0) throw CatalogueError(fmt::format("{}: the file is empty", file.string()), CatalogueProblem::Damaged);
+  unsigned char header[100] = {};
+  std::ifstream in(file, std::ios::binary);
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  if (in.gcount() != sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0) return;  // SQLite's to judge
+  // The size in pages is trusted only when the header was written by a version that keeps
+  // it (its change counter equals the "version valid for" number), as SQLite does itself.
+  const std::uint32_t page_size = header[16] == 0 && header[17] == 1 ? 65536u : (header[16] << 8) | header[17];
+  const std::uint32_t pages = BigEndian32(header + 28);
+  if (pages == 0 || BigEndian32(header + 24) != BigEndian32(header + 92)) return;
+  // Pages still in a write-ahead log (a run that did not end cleanly) belong to the file too.
+  const auto wal_size = std::filesystem::file_size(file.string() + "-wal", ec);
+  if (!ec && wal_size > 0) return;
+  const std::uintmax_t expected = std::uintmax_t{pages} * page_size;
+  if (size < expected) {
+    throw CatalogueError(
+        fmt::format("{}: the file is cut short ({} of {} bytes); database disk image is malformed", file.string(),
+                    size, expected),
+        CatalogueProblem::Damaged);
+  }
+}
 
+// The schema check on a freshly opened connection: a file SQLite cannot read, or one without
+// the table KTV and its columns, throws with the reason.
+void CheckSchema(Db& db, const std::filesystem::path& file, bool create_table) {
   std::string problem;
   try {
-    problem = SchemaProblem(*db);
-  } catch (const CatalogueError&) {
-    // Typically "file is not a database".
-    throw CatalogueError(fmt::format("{}: not a catalogue database ({})", file.string(),
-                                     sqlite3_errmsg(db->handle())));
+    problem = SchemaProblem(db);
+  } catch (const SqliteError& e) {
+    if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT) {
+      throw SqliteError(fmt::format("{}: not a catalogue database ({})", file.string(),
+                                    sqlite3_errmsg(db.handle())),
+                        e.code());
+    }
+    throw;
   }
-  if (problem == "no table KTV" && mode != OpenMode::Existing && !db->ReadOnly()) {
-    db->Exec(kTableSql);
+  if (problem == "no table KTV" && create_table) {
+    db.Exec(kTableSql);
     problem.clear();
   }
-  if (!problem.empty()) throw CatalogueError(fmt::format("{}: {}", file.string(), problem));
+  if (!problem.empty()) {
+    throw CatalogueError(fmt::format("{}: {}", file.string(), problem), CatalogueProblem::WrongSchema);
+  }
+}
+
+std::unique_ptr<CatalogueStore> OpenWritable(const std::filesystem::path& file, OpenMode mode) {
+  const int create = mode == OpenMode::Existing ? 0 : SQLITE_OPEN_CREATE;
+  auto db = std::make_unique<Db>(file, SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_NOMUTEX);
+  // A file without write permission opens read-only without a word: say so, and the
+  // caller opens it the read-only way (which also works without a writable folder).
+  if (db->ReadOnly()) throw SqliteError(fmt::format("{}: the file is read-only", file.string()), SQLITE_READONLY);
+  CheckSchema(*db, file, mode != OpenMode::Existing);
 
   // Keep the hot part of a large catalogue in memory: searches touch rows all over the file.
   db->Exec("PRAGMA cache_size = -32768");
@@ -316,18 +405,53 @@ std::unique_ptr<CatalogueStore> OpenSqliteCatalogue(const std::filesystem::path&
     db->Exec("PRAGMA journal_mode = MEMORY");
     db->Exec("PRAGMA synchronous = OFF");
     db->Exec(kCodeIndexSql);
-  } else if (!db->ReadOnly()) {
+  } else {
     // WAL: readers never block the one writer, and an interrupted write leaves the last
     // committed state. FULL makes every committed edit survive a power cut.
     db->Exec("PRAGMA journal_mode = WAL");
     db->Exec("PRAGMA synchronous = FULL");
-    db->Exec(kCodeIndexSql);
+    EnsureCodeIndex(*db);
     db->Exec("DROP INDEX IF EXISTS ktv_lang_num");  // superseded by ktv_lang_num2
     db->Exec(kSearchIndexSql);
   }
   auto store = std::make_unique<SqliteCatalogueStore>(std::move(db));
   store->building_ = building;
   return store;
+}
+
+// A catalogue that cannot be written (read-only file or folder, full disk): searches work,
+// edits throw ReadOnly. A WAL catalogue whose -shm file cannot be made (read-only folder, full
+// disk) is read as an immutable file; nobody can change it there while the program runs.
+std::unique_ptr<CatalogueStore> OpenReadOnly(const std::filesystem::path& file) {
+  std::unique_ptr<Db> db;
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    try {
+      db = std::make_unique<Db>(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, query);
+      CheckSchema(*db, file, false);
+      break;
+    } catch (const SqliteError& e) {
+      db.reset();
+      if (!CannotWrite(e.code()) || std::string_view(query) == "immutable=1") throw;
+    }
+  }
+  db->Exec("PRAGMA cache_size = -32768");
+  db->Exec("PRAGMA mmap_size = 268435456");
+  return std::make_unique<SqliteCatalogueStore>(std::move(db));
+}
+
+}  // namespace
+
+const char* CatalogueSchemaSql() { return kSchemaSql.c_str(); }
+
+std::unique_ptr<CatalogueStore> OpenSqliteCatalogue(const std::filesystem::path& file, OpenMode mode) {
+  if (mode != OpenMode::Existing) return OpenWritable(file, mode);
+  CheckCatalogueFile(file);
+  try {
+    return OpenWritable(file, mode);
+  } catch (const SqliteError& e) {
+    if (!CannotWrite(e.code())) throw;
+  }
+  return OpenReadOnly(file);
 }
 
 }  // namespace vocari::sqlite

@@ -17,9 +17,11 @@ enum class OpenMode {
   Build,
 };
 
-// Opens the catalogue. A file that is no SQLite database, or has no table KTV with the
-// ten columns, throws CatalogueError with a one-line reason naming the file. A file that
-// cannot be written is opened read-only (searches work, edits throw).
+// Opens the catalogue. A file that is no SQLite database, is empty or cut short, is a
+// folder, or has no table KTV with the ten columns, throws CatalogueError with a one-line
+// reason naming the file and the problem. An existing catalogue that cannot be written (file
+// or folder read-only, disk full) is opened read-only: searches work, edits throw ReadOnly.
+// A catalogue that lists a song number twice opens (lookups take the first such row).
 std::unique_ptr<CatalogueStore> OpenSqliteCatalogue(const std::filesystem::path& file, OpenMode mode);
 
 // The schema text (table and indexes), as the store creates it.

@@ -2,7 +2,56 @@
 
 #include <fmt/format.h>
 
+#include "util/text_encoding.h"
+
 namespace vocari::sqlite {
+
+namespace {
+
+// The user-facing kind of an SQLite failure.
+CatalogueProblem ProblemOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB: return CatalogueProblem::NotADatabase;
+    case SQLITE_CORRUPT: return CatalogueProblem::Damaged;
+    case SQLITE_READONLY: return CatalogueProblem::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return CatalogueProblem::Locked;
+    default: return CatalogueProblem::Other;
+  }
+}
+
+// A file name as the path of a "file:" URI: the characters URIs give a meaning escaped.
+std::string UriPath(const std::filesystem::path& file) {
+  std::string out;
+  for (const char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A short wait for another program's lock: long enough to ride over a single write of the
+// command-line tool, short enough that a held lock does not freeze the screen.
+constexpr int kBusyTimeoutMs = 250;
+
+}  // namespace
+
+SqliteError::SqliteError(const std::string& message, int code)
+    : CatalogueError(message, ProblemOf(code)), code_(code & 0xff) {}
+
+bool CannotWrite(int code) {
+  switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_PERM: return true;
+    default: return false;
+  }
+}
 
 Stmt::~Stmt() {
   sqlite3_reset(stmt_);
@@ -34,22 +83,28 @@ void Stmt::Run() {
 }
 
 std::string Stmt::Text(int column) const {
+  return text::to_valid_utf8(RawText(column), text::Encoding::Big5);
+}
+
+std::string_view Stmt::RawText(int column) const {
   const auto* text = sqlite3_column_text(stmt_, column);
   if (text == nullptr) return {};
-  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+  return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 
 long long Stmt::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 
-Db::Db(const std::filesystem::path& file, int flags) : file_(file) {
-  const int rc = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_EXRESCODE, nullptr);
+Db::Db(const std::filesystem::path& file, int flags, std::string_view uri_query) : file_(file) {
+  const std::string name = uri_query.empty() ? file.string() : fmt::format("file:{}?{}", UriPath(file), uri_query);
+  if (!uri_query.empty()) flags |= SQLITE_OPEN_URI;
+  const int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_EXRESCODE, nullptr);
   if (rc != SQLITE_OK) {
     std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw CatalogueError(fmt::format("{}: cannot open ({})", file.string(), reason));
+    throw SqliteError(fmt::format("{}: cannot open ({})", file.string(), reason), rc);
   }
-  sqlite3_busy_timeout(db_, 3000);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
 Db::~Db() {
@@ -63,7 +118,7 @@ void Db::Exec(const char* sql) {
   if (rc != SQLITE_OK) {
     std::string reason = message != nullptr ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
-    throw CatalogueError(fmt::format("{}: {}", file_.string(), reason));
+    throw SqliteError(fmt::format("{}: {}", file_.string(), reason), rc);
   }
 }
 
@@ -82,7 +137,7 @@ Stmt Db::Prepare(const std::string& sql) {
 void Db::Fail(int rc, std::string_view what) const {
   const char* reason = sqlite3_errmsg(db_);
   if (reason == nullptr || *reason == '\0') reason = sqlite3_errstr(rc);
-  throw CatalogueError(fmt::format("{}: {} (while running: {})", file_.string(), reason, what));
+  throw SqliteError(fmt::format("{}: {} (while running: {})", file_.string(), reason, what), rc);
 }
 
 }  // namespace vocari::sqlite

@@ -11,6 +11,7 @@
 
 #include "catalogue/sample_catalogues.h"
 #include "fakes/temp_folder.h"
+#include "integration/app/headless_fixture.h"
 #include "integration/playback/test_media.h"
 #include "util/collation.h"
 
@@ -18,46 +19,6 @@ namespace vocari {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-  int exit_code = -1;
-  std::string out, err;
-  std::vector<nlohmann::json> dumps() const {
-    std::vector<nlohmann::json> v;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty() && line[0] == '{') v.push_back(nlohmann::json::parse(line));
-    return v;
-  }
-};
-
-struct HeadlessRun : ::testing::Test {
-  void SetUp() override {
-    const char* bin = std::getenv("VOCARI_BINARY_DIR");
-    if (!bin) GTEST_SKIP() << "VOCARI_BINARY_DIR not set (run through ctest)";
-    binary = fs::path(bin) / "vocari";
-    demo = fs::path(bin) / "demo";
-    if (!fs::exists(binary) || !fs::exists(demo)) GTEST_SKIP() << "build the program and the demo folder first";
-    fs::copy(demo, install.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
-
-  RunResult run(const std::string& script, const fs::path& folder) {
-    work.write("s.txt", script);
-    std::string cmd = "env XDG_RUNTIME_DIR='" + runtime.path().string() + "' XDG_CACHE_HOME='" +
-                      (runtime / "cache").string() + "' '" + binary.string() + "' --headless --install-folder '" +
-                      folder.string() + "' --script '" + (work / "s.txt").string() + "' > '" +
-                      (work / "out").string() + "' 2> '" + (work / "err").string() + "'";
-    const int status = std::system(cmd.c_str());
-    RunResult r;
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = fakes::TempFolder::read(work / "out");
-    r.err = fakes::TempFolder::read(work / "err");
-    return r;
-  }
-
-  fs::path binary, demo;
-  fakes::TempFolder install, work, runtime;
-};
 
 TEST_F(HeadlessRun, StartsDumpsItsStateTakesAScreenshotAndQuits) {
   const auto png = work / "x.png";
@@ -132,13 +93,7 @@ TEST_F(HeadlessRun, ASecondCopyEndsAtOnceWhileTheFirstRuns) {
 
 TEST_F(HeadlessRun, NoCatalogueShowsTheWarningBoxAndExits) {
   fs::remove(install / "KTV.db");
-  const RunResult r = run("wait 0.5\ndump\nkey Enter\nwait 10\ndump\n", install.path());
-  EXPECT_EQ(r.exit_code, 0);
-  const auto dumps = r.dumps();
-  ASSERT_EQ(dumps.size(), 1u) << "the program exits after the box: " << r.out;
-  EXPECT_TRUE(dumps[0]["message_box"]["open"].get<bool>());
-  EXPECT_EQ(dumps[0]["message_box"]["title"], "注意!!缺少驅動或檔案");
-  EXPECT_EQ(dumps[0]["message_box"]["text"], "無歌庫 KTV.MDB 檔 - 請先行建立.");
+  EXPECT_EQ(StartUpWarningBox(), "無歌庫 KTV.MDB 檔 - 請先行建立.");
 }
 
 // An LRC song typed in by number: the lyric rows and their wipe follow the song's position.

@@ -4,6 +4,7 @@
 
 #include "catalogue/sample_catalogues.h"
 #include "fakes/temp_folder.h"
+#include "integration/catalogue/raw_sqlite.h"
 #include "platform/sqlite/catalogue_files.h"
 #include "platform/sqlite/sqlite_catalogue_store.h"
 
@@ -93,6 +94,90 @@ TEST_F(CatalogueTool, GeneratesTheDemoCatalogue) {
   std::vector<SongRecord> rows;
   store->ForEachRow([&](const SongRecord& r) { rows.push_back(r); });
   EXPECT_EQ(rows, catalogue::DemoCatalogue(dir_.path()));
+}
+
+// A catalogue another tool left with song numbers listed twice: export, stats and check work
+// on it; check lists the repeats; check --repair keeps the first row of each number.
+TEST_F(CatalogueTool, ChecksExportsAndRepairsACatalogueWithRepeatedNumbers) {
+  const auto db = sqlite::CatalogueDbPath(dir_.path());
+  testing_sqlite::Exec(
+      db,
+      "CREATE TABLE KTV (KtvCode TEXT, KtvName TEXT, Singer TEXT, KtvChannel TEXT, Sex TEXT, Lang TEXT, Num TEXT, "
+      "KtvPath TEXT, LoveSong TEXT, KtvNote TEXT);"
+      "INSERT INTO KTV VALUES ('00001','A','a','左','男','國語','1','','0','ㄅ'),"
+      "('00002','B','b','左','男','國語','1','','0','ㄅ'),('00001','C','c','左','男','國語','1','','0','ㄅ'),"
+      "('00003','D','d','左','男','國語','1','','0','ㄅ'),('00002','E','e','左','男','國語','1','','0','ㄅ');");
+  auto run = Tool("export -");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 6) << run.out;
+  run = Tool("stats");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("songs: 5\n"), std::string::npos) << run.out;
+
+  run = Tool("check");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "repeated number at row 3: 00001\tC\tc (first at row 1)\n"
+            "repeated number at row 5: 00002\tE\te (first at row 2)\n"
+            "2 row(s) repeat a song number (check --repair keeps the first of each)\n"
+            "0 song file(s) missing\n");
+  const auto csv = dir_.write("more.csv", "KtvCode,KtvName\n00009,new\n");
+  run = Tool("import '" + csv.string() + "'");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("2 row(s) repeat a song number; run \"vocari-catalogue check --repair\" first"),
+            std::string::npos)
+      << run.err;
+
+  run = Tool("check --repair");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "removed row 3: 00001\tC\tc (the number is kept at row 1)\n"
+            "removed row 5: 00002\tE\te (the number is kept at row 2)\n"
+            "2 row(s) with a repeated song number removed\n"
+            "0 song file(s) missing\n");
+  run = Tool("export -");
+  EXPECT_EQ(run.out,
+            "KtvCode,KtvName,Singer,KtvChannel,Sex,Lang,Num,KtvPath,LoveSong,KtvNote\r\n"
+            "00001,A,a,左,男,國語,1,,0,ㄅ\r\n00002,B,b,左,男,國語,1,,0,ㄅ\r\n00003,D,d,左,男,國語,1,,0,ㄅ\r\n");
+  EXPECT_EQ(Tool("check").exit_code, 0);
+  // The numbers are unique again, and the catalogue takes imports.
+  run = Tool("import '" + csv.string() + "'");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("1 rows read: 1 added"), std::string::npos) << run.out;
+}
+
+// A catalogue copied in raw from a Big5 system reads as UTF-8, but its searches compare the
+// stored bytes: check --repair stores the text as UTF-8, and then the language search finds it.
+TEST_F(CatalogueTool, RepairStoresBig5TextAsUtf8) {
+  const auto db = sqlite::CatalogueDbPath(dir_.path());
+  testing_sqlite::Exec(db,
+                       "CREATE TABLE KTV (KtvCode TEXT, KtvName TEXT, Singer TEXT, KtvChannel TEXT, Sex TEXT, "
+                       "Lang TEXT, Num TEXT, KtvPath TEXT, LoveSong TEXT, KtvNote TEXT);"
+                       "INSERT INTO KTV VALUES ('00001', CAST(X'AC50AAC5' AS TEXT), 'a', '左', '男', "
+                       "CAST(X'B0EABB79' AS TEXT), '2', '', '0', 'ㄒ');");
+  auto language_search = [&] {
+    auto store = sqlite::OpenSqliteCatalogue(db, sqlite::OpenMode::Existing);
+    return store->FindByLanguageAndCount("國語", 2).size();
+  };
+  EXPECT_EQ(language_search(), 0u) << "the stored Big5 bytes do not match";
+  const auto run = Tool("check --repair");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "2 text field(s) that were not UTF-8 rewritten as UTF-8\n0 song file(s) missing\n");
+  EXPECT_EQ(language_search(), 1u);
+  auto store = sqlite::OpenSqliteCatalogue(db, sqlite::OpenMode::Existing);
+  EXPECT_EQ(store->FindByCode("00001")->title, "星空");
+}
+
+// Text fields longer than an Access text field are cut, with a warning naming the row.
+TEST_F(CatalogueTool, ImportCutsLongFieldsWithAWarning) {
+  std::string title;
+  for (int i = 0; i < 1000; ++i) title += "長";
+  const auto csv = dir_.write("long.csv", "KtvCode,KtvName\n00001,short\n00002," + title + "\n");
+  const auto run = Tool("import '" + csv.string() + "'");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("warning row 3: KtvName cut to 255 characters (was 1000)\n"), std::string::npos) << run.out;
+  auto store = sqlite::OpenSqliteCatalogue(sqlite::CatalogueDbPath(dir_.path()), sqlite::OpenMode::Existing);
+  EXPECT_EQ(store->FindByCode("00002")->title.size(), 255u * 3);
 }
 
 // The demo install folder the build assembles carries its catalogue.

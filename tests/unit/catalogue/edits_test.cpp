@@ -148,23 +148,62 @@ TEST(CatalogueEdits, NothingHappensWithoutASongOrACatalogue) {
   }
 }
 
-TEST(CatalogueEdits, FailuresGoToTheErrorLogUnderTheEditsName) {
-  {
-    Playing p;
-    p.store().fail_writes = true;
-    p.cat().ChangeSongLang();
-    EXPECT_EQ(p.f().LblTitle.text(), "雨 改台語") << "the message may already be shown";
-    EXPECT_NE(p.log().find("程序名稱 - ChangeSongLang\r\n"), std::string::npos) << p.log();
-    EXPECT_NE(p.log().find("錯誤代碼 - 3000\r\n"), std::string::npos);
+// A write that fails (read-only catalogue, another program holding it, any other error) is
+// not announced as done: the status line says it failed, the old value stays on screen and
+// in memory, the playing song keeps its channel, and the log names the edit.
+TEST(CatalogueEdits, AFailedWriteSaysSoAndKeepsTheOldValue) {
+  const struct {
+    CatalogueProblem problem;
+    const char* why;
+  } failures[] = {{CatalogueProblem::ReadOnly, "歌庫唯讀"},
+                  {CatalogueProblem::Locked, "歌庫使用中"},
+                  {CatalogueProblem::Other, "歌庫錯誤"}};
+  const struct {
+    const char* procedure;
+    void (Catalogue::*edit)();
+    const char* message;
+  } edits[] = {{"ChangeSongMDB", &Catalogue::ChangeSongMDB, "雨 無法改左聲道 - "},
+               {"ChangeSongSex", &Catalogue::ChangeSongSex, "雨 無法改女唱 - "},
+               {"ChangeSongLang", &Catalogue::ChangeSongLang, "雨 無法改台語 - "}};
+  for (const auto& failure : failures) {
+    for (const auto& edit : edits) {
+      SCOPED_TRACE(edit.procedure);
+      SCOPED_TRACE(failure.why);
+      Playing p;
+      const SongRecord before = p.row(0);
+      const SongRecord shown = p.cat().CurrentRecord();
+      const int order = p.f().sldChannelOrder.Value;
+      p.store().fail_writes = true;
+      p.store().write_problem = failure.problem;
+      (p.cat().*edit.edit)();
+      EXPECT_EQ(p.f().LblTitle.text(), std::string(edit.message) + failure.why);
+      EXPECT_TRUE(p.f().LblTitle.Visible());
+      EXPECT_TRUE(p.f().Timer2keycode.Enabled()) << "the message hides itself";
+      EXPECT_EQ(p.row(0), before);
+      EXPECT_EQ(p.cat().CurrentRecord(), shown) << "TxtSongKey4..6 keep the old value";
+      EXPECT_EQ(p.f().sldChannelOrder.Value, order);
+      EXPECT_EQ(p.channel_switches, 0);
+      EXPECT_NE(p.log().find(std::string("程序名稱 - ") + edit.procedure + "\r\n"), std::string::npos) << p.log();
+      EXPECT_NE(p.log().find("錯誤代碼 - 3000\r\n"), std::string::npos);
+
+      // Once the catalogue can be written again the same kind of edit goes through.
+      p.store().fail_writes = false;
+      p.cat().SexStep = 0;
+      p.cat().LangStep = 0;
+      (p.cat().*edit.edit)();
+      EXPECT_NE(p.row(0), before);
+      EXPECT_EQ(p.f().LblTitle.text().find("無法"), std::string::npos) << p.f().LblTitle.text();
+    }
   }
-  {
-    Playing p;
-    p.store().rows().erase(p.store().rows().begin());  // the playing song left the catalogue
-    p.cat().ChangeSongSex();
-    EXPECT_NE(p.log().find("程序名稱 - ChangeSongSex\r\n"), std::string::npos) << p.log();
-    EXPECT_NE(p.log().find("錯誤代碼 - 3021\r\n"), std::string::npos);
-    EXPECT_EQ(p.store().writes, 0u);
-  }
+}
+
+TEST(CatalogueEdits, APlayingSongThatLeftTheCatalogueIsLogged) {
+  Playing p;
+  p.store().rows().erase(p.store().rows().begin());  // the playing song left the catalogue
+  p.cat().ChangeSongSex();
+  EXPECT_NE(p.log().find("程序名稱 - ChangeSongSex\r\n"), std::string::npos) << p.log();
+  EXPECT_NE(p.log().find("錯誤代碼 - 3021\r\n"), std::string::npos);
+  EXPECT_EQ(p.store().writes, 0u);
 }
 
 TEST(ChangeRndSong, WritesTheNewLanguageToTheDefinitionFile) {
@@ -222,10 +261,15 @@ TEST(BindCatalogue, StartUpImportsOnceWithProgress) {
 TEST(BindCatalogue, AnUnusableCatalogueStopsStartUpWithItsReasonLogged) {
   fakes::FormFixture fx;
   fx.fake.catalogue.fail_with = "/x/KTV.MDB: no table KTV (the file holds: Orders)";
+  fx.fake.catalogue.fail_problem = CatalogueProblem::WrongSchema;
   fx.form->Form_Load();
   EXPECT_TRUE(fx.loop.stop_requested()) << "start-up ends the program";
   ASSERT_EQ(fx.form->boxes.history().size(), 1u);
-  EXPECT_EQ(fx.form->boxes.history()[0].text, "無歌庫 KTV.MDB 檔 - 請先行建立.");
+  EXPECT_EQ(fx.form->boxes.history()[0].title, "注意!!缺少驅動或檔案");
+  EXPECT_EQ(fx.form->boxes.history()[0].text,
+            "歌庫檔缺少 KTV 資料表或欄位: /x/KTV.MDB: no table KTV (the file holds: Orders) - 請修復或重新建立.")
+      << "a catalogue that is there but unusable is not reported as missing";
+  EXPECT_EQ(fx.form->boxes.history()[0].answered_by, "auto-close");
   EXPECT_EQ(fx.form->catalogue.last_error(), fx.fake.catalogue.fail_with);
   const auto log = fakes::TempFolder::read(fx.form->errors.path());
   EXPECT_NE(log.find("程序名稱 - BindCatalogue\r\n"), std::string::npos) << log;

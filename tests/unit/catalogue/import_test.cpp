@@ -4,6 +4,7 @@
 
 #include "catalogue/csv_source.h"
 #include "catalogue/sample_catalogues.h"
+#include "catalogue/text.h"
 #include "fakes/fake_catalogue_store.h"
 
 namespace vocari::catalogue {
@@ -48,6 +49,29 @@ TEST(ImportRows, AddsReplacesAndSkipsWithReasons) {
   for (std::size_t i = 0; i < codes_in_order.size(); ++i) EXPECT_EQ(store.rows()[i].code, codes_in_order[i]);
   EXPECT_EQ(store.rows()[1].title, "new two");
   EXPECT_EQ(store.rows()[2].title, "three");  // the first of the duplicates wins
+}
+
+// A title of 100,000 characters is cut to what an Access text field holds, with a warning.
+TEST(ImportRows, CapsLongFieldsWithAWarningPerRow) {
+  FakeCatalogueStore store;
+  std::string long_title;
+  for (int i = 0; i < 100000; ++i) long_title += "長";
+  SongRecord wide = Song("00002", long_title);
+  wide.singer = std::string(256, 's');
+  VectorRowSource source({Song("00001", "short"), wide, Song("00003", std::string(255, 't'))});
+  const auto report = ImportRows(store, source, {});
+  EXPECT_TRUE(report.committed);
+  EXPECT_EQ(report.rows_added, 3u);
+  ASSERT_EQ(report.warnings.size(), 1u);
+  EXPECT_EQ(report.warnings[0].code, "00002");
+  EXPECT_EQ(report.warnings[0].position, 2u);
+  EXPECT_EQ(report.warnings[0].warning,
+            "KtvName cut to 255 characters (was 100000); Singer cut to 255 characters (was 256)");
+  ASSERT_EQ(store.rows().size(), 3u);
+  EXPECT_EQ(CharCount(store.rows()[1].title), 255u);
+  EXPECT_EQ(store.rows()[1].title.size(), 255u * 3) << "characters, not bytes";
+  EXPECT_EQ(store.rows()[1].singer.size(), 255u);
+  EXPECT_EQ(store.rows()[2].title.size(), 255u);
 }
 
 TEST(ImportRows, ReplaceEmptiesTheCatalogueFirst) {
