@@ -59,7 +59,7 @@ DerivedSong DeriveSong(const std::string& path, const std::optional<MediaTags>& 
     return out;
   }
   for (auto* field : {&row.title, &row.singer}) {
-    if (CapText(*field, kMaxFieldChars)) {
+    if (catalogue::CapChars(*field, kMaxFieldChars)) {
       out.warnings.push_back(fmt::format("{}: {} cut to {} characters", path, field == &row.title ? "title" : "singer",
                                          kMaxFieldChars));
     }

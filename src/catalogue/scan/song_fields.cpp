@@ -165,16 +165,4 @@ std::optional<std::string> LanguageOfName(std::string_view name) { return Lookup
 std::optional<std::string> GroupOfName(std::string_view name) { return Lookup(name, kGroups); }
 std::optional<std::string> ChannelOfName(std::string_view name) { return Lookup(name, kChannels); }
 
-bool CapText(std::string& text, std::size_t max) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (chars++ == max) {
-      text.resize(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace vocari::catalogue::scan

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/text.h"
+
 namespace vocari::catalogue::scan {
 
 // Num: the title's character count, "多" above nine (the word-count menu's last entry).
@@ -33,9 +35,7 @@ std::optional<std::string> LanguageOfName(std::string_view name);
 std::optional<std::string> GroupOfName(std::string_view name);
 std::optional<std::string> ChannelOfName(std::string_view name);
 
-// Cuts text to at most max characters (not bytes); true when something was cut.
-bool CapText(std::string& text, std::size_t max);
-
-inline constexpr std::size_t kMaxFieldChars = 255;
+// Title and singer are cut as imports cut them (catalogue::CapChars).
+using catalogue::kMaxFieldChars;
 
 }  // namespace vocari::catalogue::scan

@@ -110,10 +110,10 @@ TEST(FolderNames, LanguagesGroupsAndChannels) {
 TEST(TitleFields, TextIsCutByCharactersNotBytes) {
   std::string text;
   for (int i = 0; i < 300; ++i) text += "愛";
-  EXPECT_TRUE(CapText(text, 255));
+  EXPECT_TRUE(catalogue::CapChars(text, 255));
   EXPECT_EQ(text.size(), 255u * 3);
   std::string short_text = "短";
-  EXPECT_FALSE(CapText(short_text, 255));
+  EXPECT_FALSE(catalogue::CapChars(short_text, 255));
   EXPECT_EQ(short_text, "短");
 }
 
