@@ -80,8 +80,8 @@ void run_chain(benchmark::State& state, bool all_on, int only = -1, bool keys = 
     pos += kBlock * 2;
   }
   // Seconds of audio per second of processing.
-  state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate,
-                                                    benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
 }
 
 void BM_EffectChainAllOn(benchmark::State& state) { run_chain(state, true); }
@@ -101,8 +101,8 @@ void BM_PitchScaleAlone(benchmark::State& state) {
     f.process(buffer.data(), kBlock);
     benchmark::DoNotOptimize(buffer.data());
   }
-  state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate,
-                                                    benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_EffectChainAllOn);

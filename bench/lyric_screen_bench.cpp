@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "osd/lyric_display.h"
-#include "playback/lyrics/lyric_timeline.h"
 #include "platform/sdl/sdl_screen.h"
+#include "playback/lyrics/lyric_timeline.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ struct LyricScene {
     screen.open(800, 600);
     dir = std::filesystem::temp_directory_path() / "vocari-lyric-bench";
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "s.lrc") << "[00:01.00]窗透初晓 日照西桥 云自摇\n[00:08.00]想你当年荷风微摆的衣角\n[00:15.00]\n";
+    std::ofstream(dir / "s.lrc")
+        << "[00:01.00]窗透初晓 日照西桥 云自摇\n[00:08.00]想你当年荷风微摆的衣角\n[00:15.00]\n";
     display.open(dir / "s.lrc", lyrics::ReadLyricTimeline(dir / "s.lrc"));
   }
   ~LyricScene() { std::filesystem::remove_all(dir); }

@@ -18,7 +18,8 @@ using namespace vocari::lyrics;
 std::string typical_lrc() {
   std::string lrc = "[ti:月亮代表我的心]\n[ar:鄧麗君]\n";
   for (int i = 0; i < 60; ++i) {
-    lrc += "[0" + std::to_string(i / 20) + ":" + std::to_string(10 + i % 20 * 2) + ".50]你問我愛你有多深 我愛你有幾分\n";
+    lrc +=
+        "[0" + std::to_string(i / 20) + ":" + std::to_string(10 + i % 20 * 2) + ".50]你問我愛你有多深 我愛你有幾分\n";
   }
   return lrc;
 }

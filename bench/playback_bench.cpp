@@ -97,11 +97,14 @@ fs::path make_song(const fs::path& dir, const char* name, int width, int height,
   const fs::path out = dir / name;
   if (fs::exists(out)) return out;
   const int frames = static_cast<int>(seconds * 25), buffers = static_cast<int>(seconds * 44100 / 1024);
-  run_launch("videotestsrc num-buffers=" + std::to_string(frames) + " pattern=snow ! video/x-raw,width=" +
-             std::to_string(width) + ",height=" + std::to_string(height) +
-             ",framerate=25/1,format=I420 ! x264enc speed-preset=ultrafast bitrate=4000 key-int-max=50 ! h264parse ! mux. audiotestsrc num-buffers=" +
-             std::to_string(buffers) + " samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
-             "lamemp3enc ! mux. matroskamux name=mux ! filesink location=\"" + out.string() + "\"");
+  run_launch("videotestsrc num-buffers=" + std::to_string(frames) +
+             " pattern=snow ! video/x-raw,width=" + std::to_string(width) + ",height=" + std::to_string(height) +
+             ",framerate=25/1,format=I420 ! x264enc speed-preset=ultrafast bitrate=4000 key-int-max=50 ! h264parse ! "
+             "mux. audiotestsrc num-buffers=" +
+             std::to_string(buffers) +
+             " samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
+             "lamemp3enc ! mux. matroskamux name=mux ! filesink location=\"" +
+             out.string() + "\"");
   return out;
 }
 
@@ -188,8 +191,10 @@ void BM_QueuedContainerToFirstAudio(benchmark::State& state) {
   if (!fs::exists(plain)) {
     fs::create_directories(kSongDir);
     // 1190 s of a tone, 16-bit stereo: 200 MB.
-    run_launch("audiotestsrc num-buffers=1190 samplesperbuffer=44100 ! audio/x-raw,rate=44100,channels=2,format=S16LE ! "
-               "wavenc ! filesink location=\"" + plain.string() + "\"");
+    run_launch(
+        "audiotestsrc num-buffers=1190 samplesperbuffer=44100 ! audio/x-raw,rate=44100,channels=2,format=S16LE ! "
+        "wavenc ! filesink location=\"" +
+        plain.string() + "\"");
     vocari::playback::CompressFile(plain, packed, 1);
   }
   double plain_ms = 0, queued_ms = 0, at_load_ms = 0;
@@ -338,12 +343,11 @@ void BM_Program720pSongWithCaptions(benchmark::State& state) {
   // The demo catalogue names its songs by full path: point the two rows at the 720p song.
   sqlite3* db = nullptr;
   sqlite3_stmt* update = nullptr;
-  const bool pointed =
-      sqlite3_open((work / "install" / "KTV.db").c_str(), &db) == SQLITE_OK &&
-      sqlite3_prepare_v2(db, "UPDATE KTV SET KtvPath = ?1 WHERE KtvCode IN ('12347', '12359')", -1, &update, nullptr) ==
-          SQLITE_OK &&
-      sqlite3_bind_text(update, 1, song.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(update) == SQLITE_DONE &&
-      sqlite3_changes(db) == 2;
+  const bool pointed = sqlite3_open((work / "install" / "KTV.db").c_str(), &db) == SQLITE_OK &&
+                       sqlite3_prepare_v2(db, "UPDATE KTV SET KtvPath = ?1 WHERE KtvCode IN ('12347', '12359')", -1,
+                                          &update, nullptr) == SQLITE_OK &&
+                       sqlite3_bind_text(update, 1, song.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+                       sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(db) == 2;
   sqlite3_finalize(update);
   sqlite3_close(db);
   if (!pointed) {
@@ -361,7 +365,8 @@ void BM_Program720pSongWithCaptions(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::string> env{cache, runtime};
     for (char** e = environ; *e; ++e)
-      if (std::string_view(*e).rfind("XDG_CACHE_HOME=", 0) != 0 && std::string_view(*e).rfind("XDG_RUNTIME_DIR=", 0) != 0)
+      if (std::string_view(*e).rfind("XDG_CACHE_HOME=", 0) != 0 &&
+          std::string_view(*e).rfind("XDG_RUNTIME_DIR=", 0) != 0)
         env.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());

@@ -62,8 +62,8 @@ class BenchTree {
       const std::size_t singer = i / 80 % 40;
       const fs::path dir = songs_ / langs[i % 8] / groups[i / 8 % 4] / fmt::format("歌手{:02}", singer);
       fs::create_directories(dir);
-      const std::string info =
-          Chunk("INAM", fmt::format("第{}首歌 月光", i) + '\0') + Chunk("IART", fmt::format("歌手{:02}", singer) + '\0');
+      const std::string info = Chunk("INAM", fmt::format("第{}首歌 月光", i) + '\0') +
+                               Chunk("IART", fmt::format("歌手{:02}", singer) + '\0');
       const std::string body = "WAVE" + Chunk("fmt ", format) + "LIST" +
                                Le32(static_cast<std::uint32_t>(4 + info.size())) + "INFO" + info +
                                Chunk("data", std::string(32, '\0'));

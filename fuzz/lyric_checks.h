@@ -17,8 +17,8 @@ namespace vocari::lyrics::fuzz {
   std::abort();
 }
 
-#define VOCARI_CHECK(cond, line) \
-  do {                           \
+#define VOCARI_CHECK(cond, line)    \
+  do {                              \
     if (!(cond)) fail(#cond, line); \
   } while (0)
 

@@ -12,8 +12,8 @@ std::string local_time_text() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
-  return fmt::format("{}/{}/{} {:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                     tm.tm_min, tm.tm_sec);
+  return fmt::format("{}/{}/{} {:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                     tm.tm_sec);
 }
 
 }  // namespace
@@ -29,9 +29,9 @@ void ErrorLog::raise(int number, std::string description, int line) {
 
 void ErrorLog::LogError(std::string_view procedure) {
   if (Err.number == 0) return;
-  const std::string entry = fmt::format(
-      "發生時間 - {}\r\n錯誤代碼 - {}\r\n程序名稱 - {}\r\n程序行號 - {}\r\n錯誤描述 - {}\r\n{}\r\n", timestamp_(),
-      Err.number, procedure, Err.line, Err.description, std::string(57, '-'));
+  const std::string entry =
+      fmt::format("發生時間 - {}\r\n錯誤代碼 - {}\r\n程序名稱 - {}\r\n程序行號 - {}\r\n錯誤描述 - {}\r\n{}\r\n",
+                  timestamp_(), Err.number, procedure, Err.line, Err.description, std::string(57, '-'));
   Err = PendingError{};
   std::FILE* f = std::fopen(file_.c_str(), "ab");
   bool ok = f != nullptr;

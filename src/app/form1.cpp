@@ -61,11 +61,8 @@ void Form1::on_input(const InputEvent& e) {
         input.on_mouse(e);
       }
       break;
-    case InputEvent::Type::Quit:
-      bye();
-      break;
-    default:
-      break;
+    case InputEvent::Type::Quit: bye(); break;
+    default: break;
   }
 }
 

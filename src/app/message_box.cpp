@@ -63,8 +63,7 @@ void MessageBoxHost::on_key(int vk) {
 
 void MessageBoxHost::on_click(int x, int y) {
   if (open_.empty()) return;
-  if (x >= ok_rect_.x && x < ok_rect_.x + ok_rect_.w && y >= ok_rect_.y && y < ok_rect_.y + ok_rect_.h)
-    answer("click");
+  if (x >= ok_rect_.x && x < ok_rect_.x + ok_rect_.w && y >= ok_rect_.y && y < ok_rect_.y + ok_rect_.h) answer("click");
 }
 
 void MessageBoxHost::draw(DrawList& frame) {
@@ -74,8 +73,8 @@ void MessageBoxHost::draw(DrawList& frame) {
   // Long texts (error descriptions) are laid out on one line each; the box grows to fit.
   text_.set_Caption(box.text);
   const int pad = 20;
-  const int w = std::min(frame.logical_width - 20,
-                         std::max({px(title_.Width()), px(text_.Width()), px(ok_.Width())}) + 2 * pad);
+  const int w =
+      std::min(frame.logical_width - 20, std::max({px(title_.Width()), px(text_.Width()), px(ok_.Width())}) + 2 * pad);
   const int h = px(title_.Height()) + px(text_.Height()) + px(ok_.Height()) + 4 * pad;
   const int x = (frame.logical_width - w) / 2;
   const int y = (frame.logical_height - h) / 2;

@@ -121,9 +121,10 @@ bool ScriptRunner::execute(const std::string& line) {
   if (cmd == "key" && w.size() == 2) {
     const auto chord = input::parse_chord(w[1]);
     if (!chord) {
-      why_ = fmt::format("no such key \"{}\" (keys: A-Z, 0-9, KP0-KP9, F1-F12, Esc, Enter, ...; "
-                         "modifiers Ctrl+, Alt+, Shift+)",
-                         w[1]);
+      why_ = fmt::format(
+          "no such key \"{}\" (keys: A-Z, 0-9, KP0-KP9, F1-F12, Esc, Enter, ...; "
+          "modifiers Ctrl+, Alt+, Shift+)",
+          w[1]);
       return false;
     }
     key(chord->vk, chord->modifiers);

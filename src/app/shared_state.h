@@ -46,8 +46,7 @@ struct SharedState {
   std::string SingerSex, SingerName, PhonInitial;
 
   // The current catalogue record (the bound view of Data1).
-  std::string TxtSongKey1, TxtSongKey2, TxtSongKey3, TxtSongKey4, TxtSongKey5, TxtSongKey6, TxtSongKey7,
-      TxtSongKey8;
+  std::string TxtSongKey1, TxtSongKey2, TxtSongKey3, TxtSongKey4, TxtSongKey5, TxtSongKey6, TxtSongKey7, TxtSongKey8;
 
   // Time texts of the song playing: remaining, elapsed, total.
   std::string Text1 = "00:00:00", Text2 = "00:00:00", Text3 = "00:00:00";
@@ -60,9 +59,9 @@ struct SharedState {
   Slider sldChannelOrder{1, 2, 1};
   Slider SldTrueBass{0, 8000, 0};
   Slider SliderGamma{0, 50, 0};
-  bool Check2 = false;  // practice loop
-  bool Check3 = false;  // vocal removal
-  bool Check4 = false;  // microphone sensing (sing-along)
+  bool Check2 = false;           // practice loop
+  bool Check3 = false;           // vocal removal
+  bool Check4 = false;           // microphone sensing (sing-along)
   int16_t MicBufferBytes = 256;  // microphone capture buffer size
   // The background-video window of a WAV song is showing.
   bool frmAVITestVisible = false;

@@ -92,8 +92,8 @@ void Form1::Form_Load() {
   SongNotFound = false;
 
   // 17. The configured mode, limited to the monitor's.
-  const display::Mode m = display_modes.limit_to_found(
-      {settings.sWidth, settings.sHigh, settings.sColor, settings.sFreq});
+  const display::Mode m =
+      display_modes.limit_to_found({settings.sWidth, settings.sHigh, settings.sColor, settings.sFreq});
   settings.sWidth = m.width;
   settings.sHigh = m.height;
   settings.sFreq = m.frequency;

@@ -10,11 +10,21 @@ namespace vocari {
 namespace {
 
 nlohmann::json caption_json(const osd::Caption& c) {
-  return {{"name", c.name()},         {"visible", c.Visible()},          {"text", c.text()},
-          {"left", c.Left()},         {"top", c.Top()},                  {"width", c.Width()},
-          {"height", c.Height()},     {"font_size", c.FontSize()},       {"font_name", c.FontName()},
-          {"bold", c.FontBold()},     {"in_color", c.CaptionINColor()}, {"out_color", c.CaptionOUTColor()},
-          {"borders", c.Borders()},   {"transparent", c.Transparent()}, {"display_type", c.DisplayType()},
+  return {{"name", c.name()},
+          {"visible", c.Visible()},
+          {"text", c.text()},
+          {"left", c.Left()},
+          {"top", c.Top()},
+          {"width", c.Width()},
+          {"height", c.Height()},
+          {"font_size", c.FontSize()},
+          {"font_name", c.FontName()},
+          {"bold", c.FontBold()},
+          {"in_color", c.CaptionINColor()},
+          {"out_color", c.CaptionOUTColor()},
+          {"borders", c.Borders()},
+          {"transparent", c.Transparent()},
+          {"display_type", c.DisplayType()},
           {"alignment", c.CaptionAligmend()}};
 }
 
@@ -32,16 +42,14 @@ nlohmann::json dump_state(Form1& f) {
   j["StartupFolder"] = f.StartupFolder.string();
 
   const SharedState& s = f;
-  j["flags"] = {{"SongSkipped", s.SongSkipped},     {"InsertFirst", s.InsertFirst},
-                {"InsertAllowed", s.InsertAllowed}, {"HideNameList", s.HideNameList},
-                {"EnterBlocked", s.EnterBlocked},   {"SkipVideoAttach", s.SkipVideoAttach},
-                {"RandomPlaying", s.RandomPlaying}, {"QueueShown", s.QueueShown},
-                {"SongNotFound", s.SongNotFound},   {"IsLyricSong", s.IsLyricSong},
-                {"PlayToggle", s.PlayToggle},       {"KeyIsMale", s.KeyIsMale},
-                {"TopMenuOpen", s.TopMenuOpen},     {"LangPanelOpen", s.LangPanelOpen},
-                {"WordPanelOpen", s.WordPanelOpen}, {"LoveListOpen", s.LoveListOpen},
-                {"SingerMenuMode", s.SingerMenuMode}, {"LoveBarOpen", s.LoveBarOpen},
-                {"GoodByeFlash", s.GoodByeFlash}};
+  j["flags"] = {
+      {"SongSkipped", s.SongSkipped},     {"InsertFirst", s.InsertFirst},       {"InsertAllowed", s.InsertAllowed},
+      {"HideNameList", s.HideNameList},   {"EnterBlocked", s.EnterBlocked},     {"SkipVideoAttach", s.SkipVideoAttach},
+      {"RandomPlaying", s.RandomPlaying}, {"QueueShown", s.QueueShown},         {"SongNotFound", s.SongNotFound},
+      {"IsLyricSong", s.IsLyricSong},     {"PlayToggle", s.PlayToggle},         {"KeyIsMale", s.KeyIsMale},
+      {"TopMenuOpen", s.TopMenuOpen},     {"LangPanelOpen", s.LangPanelOpen},   {"WordPanelOpen", s.WordPanelOpen},
+      {"LoveListOpen", s.LoveListOpen},   {"SingerMenuMode", s.SingerMenuMode}, {"LoveBarOpen", s.LoveBarOpen},
+      {"GoodByeFlash", s.GoodByeFlash}};
   for (auto& [k, v] : j["flags"].items()) j[k] = v;
 
   j["QueueCount"] = s.QueueCount;
@@ -78,14 +86,17 @@ nlohmann::json dump_state(Form1& f) {
     j[k.name()] = caption_json(k);
   }
   j["captions"] = captions;
-  j["Frame1"] = {{"visible", f.Frame1.visible}, {"left", f.Frame1.left}, {"top", f.Frame1.top},
-                 {"width", f.Frame1.width},     {"height", f.Frame1.height}};
+  j["Frame1"] = {{"visible", f.Frame1.visible},
+                 {"left", f.Frame1.left},
+                 {"top", f.Frame1.top},
+                 {"width", f.Frame1.width},
+                 {"height", f.Frame1.height}};
   j["ScreenPixelWidth"] = f.ScreenPixelWidth;
   j["MouseParkY"] = f.MouseParkY;
 
   nlohmann::json timers = nlohmann::json::object();
-  for (const Timer* t : {&f.Timer1keycode, &f.Timer1, &f.TmrTitle, &f.Timer2keycode, &f.TmrLabelSong,
-                         &f.TmrFlashWord, &f.Timer3, &f.Timer2, &f.TmrMic, &f.AutoCloseTimer})
+  for (const Timer* t : {&f.Timer1keycode, &f.Timer1, &f.TmrTitle, &f.Timer2keycode, &f.TmrLabelSong, &f.TmrFlashWord,
+                         &f.Timer3, &f.Timer2, &f.TmrMic, &f.AutoCloseTimer})
     timers[t->name()] = {{"Interval", t->Interval()}, {"Enabled", t->Enabled()}};
   j["timers"] = timers;
   nlohmann::json enabled = nlohmann::json::array();

@@ -37,8 +37,8 @@ bool Catalogue::CommonStart(const char* procedure, SongRecord& row) {
   try {
     auto found = store_->FindByCode(f_.CurrentSongCode);
     if (!found) {
-      f_.errors.raise(kNoCurrentRecord, fmt::format("No current record: song {} is not in the catalogue",
-                                                    f_.CurrentSongCode));
+      f_.errors.raise(kNoCurrentRecord,
+                      fmt::format("No current record: song {} is not in the catalogue", f_.CurrentSongCode));
       f_.LogError(procedure);
       return false;
     }
@@ -56,8 +56,8 @@ bool Catalogue::CommonStart(const char* procedure, SongRecord& row) {
 // has the target: nothing is written (an empty field would lose the song's category). The
 // change is announced only once it is written; a failed write says so on the status line and
 // in the log, and the caller keeps the old value.
-bool Catalogue::CommonEnd(const char* procedure, const SongRecord& row, EditableField field,
-                          const std::string& value, const std::string& change) {
+bool Catalogue::CommonEnd(const char* procedure, const SongRecord& row, EditableField field, const std::string& value,
+                          const std::string& change) {
   f_.Timer2keycode.set_Enabled(true);
   if (value.empty()) return false;
   const char* why = "歌庫錯誤";

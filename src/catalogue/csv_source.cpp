@@ -44,15 +44,17 @@ CsvRowSource::CsvRowSource(std::string bytes, std::string name, CsvEncoding enco
     if (column < kColumnCount && present[column]) {
       throw ImportError(fmt::format("{}: the header names the column {} twice", name_, kColumnNames[column]));
     }
-    if (column < kColumnCount) present[column] = true;
-    else ignored.push_back(cell);
+    if (column < kColumnCount)
+      present[column] = true;
+    else
+      ignored.push_back(cell);
     column_of_field_.push_back(column);
   }
   if (!present[static_cast<std::size_t>(Column::KtvCode)] || !present[static_cast<std::size_t>(Column::KtvName)]) {
-    throw ImportError(fmt::format(
-        "{}: the first row must be a header naming the columns (KtvCode, KtvName, Singer, KtvChannel, "
-        "Sex, Lang, Num, KtvPath, LoveSong, KtvNote); KtvCode and KtvName are required",
-        name_));
+    throw ImportError(
+        fmt::format("{}: the first row must be a header naming the columns (KtvCode, KtvName, Singer, KtvChannel, "
+                    "Sex, Lang, Num, KtvPath, LoveSong, KtvNote); KtvCode and KtvName are required",
+                    name_));
   }
   for (const auto& cell : ignored) notes_.push_back(fmt::format("column \"{}\" ignored", cell));
   std::string missing;

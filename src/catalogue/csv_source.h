@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "util/csv.h"
 #include "catalogue/import.h"
+#include "util/csv.h"
 
 namespace vocari::catalogue {
 

@@ -4,9 +4,9 @@
 
 #include <unordered_map>
 
-#include "util/csv.h"
 #include "catalogue/text.h"
 #include "platform/catalogue_store.h"
+#include "util/csv.h"
 
 namespace vocari::catalogue {
 
@@ -80,8 +80,8 @@ Repair RepairCatalogue(CatalogueStore& store) {
   repair.removed = FindDuplicateCodes(store);
   const std::size_t removed = batch->RemoveLaterDuplicates();
   if (removed != repair.removed.size()) {
-    throw CatalogueError(fmt::format("repair stopped: {} rows listed twice but {} would be deleted",
-                                     repair.removed.size(), removed));
+    throw CatalogueError(
+        fmt::format("repair stopped: {} rows listed twice but {} would be deleted", repair.removed.size(), removed));
   }
   batch->Commit();
   return repair;

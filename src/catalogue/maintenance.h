@@ -23,10 +23,10 @@ std::size_t ExportCsv(CatalogueStore& store, std::ostream& out);
 struct CatalogueStats {
   std::int64_t songs = 0;
   std::int64_t without_path = 0;
-  std::map<std::string, std::int64_t> by_language;     // Lang as stored
-  std::map<std::string, std::int64_t> by_group;        // first character of Sex, blanks removed
-  std::map<std::string, std::int64_t> by_favourites;   // LoveSong, rows in no category left out
-  std::map<std::string, std::int64_t> by_channel;      // KtvChannel
+  std::map<std::string, std::int64_t> by_language;    // Lang as stored
+  std::map<std::string, std::int64_t> by_group;       // first character of Sex, blanks removed
+  std::map<std::string, std::int64_t> by_favourites;  // LoveSong, rows in no category left out
+  std::map<std::string, std::int64_t> by_channel;     // KtvChannel
 };
 
 CatalogueStats ComputeStats(CatalogueStore& store);
@@ -40,9 +40,8 @@ struct MissingFile {
 std::filesystem::path ResolveSongPath(const std::filesystem::path& install_folder, const std::string& ktv_path);
 
 // Rows whose KtvPath is set but names no existing file.
-std::vector<MissingFile> FindMissingFiles(
-    CatalogueStore& store, const std::filesystem::path& install_folder,
-    const std::function<bool(const std::filesystem::path&)>& exists = {});
+std::vector<MissingFile> FindMissingFiles(CatalogueStore& store, const std::filesystem::path& install_folder,
+                                          const std::function<bool(const std::filesystem::path&)>& exists = {});
 
 // A row whose song number an earlier row already has; positions count rows in table order
 // from 1.
@@ -55,7 +54,7 @@ struct DuplicateCode {
 std::vector<DuplicateCode> FindDuplicateCodes(CatalogueStore& store);
 
 struct Repair {
-  std::vector<DuplicateCode> removed;  // rows deleted because an earlier row has their number
+  std::vector<DuplicateCode> removed;     // rows deleted because an earlier row has their number
   std::size_t text_fields_rewritten = 0;  // fields stored in Big5 or broken bytes, now UTF-8
 };
 

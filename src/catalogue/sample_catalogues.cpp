@@ -30,7 +30,8 @@ struct DemoLanguage {
 // Made-up titles and singers. Codes are numbered per language from first_code.
 const std::vector<DemoLanguage>& DemoTable() {
   static const std::vector<DemoLanguage> table = {
-      {"國語", 12340,
+      {"國語",
+       12340,
        {
            {"雨", "王大明", "男", "右", "0", "ㄩ", true},
            {"星空", "林雅婷", "女", "左", "99", "ㄒ", true},
@@ -53,7 +54,8 @@ const std::vector<DemoLanguage>& DemoTable() {
            {"２０２０的雪", "李志強", "男", "右", "0", "２", true},
            {"OK 啦", "林雅婷", "女", "左", "0", "O", true},
        }},
-      {"台語", 20001,
+      {"台語",
+       20001,
        {
            {"雨夜花開", "林雅婷", "女", "左", "0", "ㄩ", true},
            {"港邊的思念", "陳建宏", "男", "右", "99", "ㄍ", true},
@@ -64,7 +66,8 @@ const std::vector<DemoLanguage>& DemoTable() {
            {"心肝寶貝", "林雅婷", "女", "左", "3", "ㄒ", false},
            {"夜", "陳建宏", "男", "左", "0", "ㄧ", true},
        }},
-      {"日語", 30001,
+      {"日語",
+       30001,
        {
            {"さくら色の風", "山田花子", "女", "右", "99", "S", true},
            {"夏の終わり", "佐藤健太", "男", "左", "0", "N", true},
@@ -72,7 +75,8 @@ const std::vector<DemoLanguage>& DemoTable() {
            {"星に願いを", "佐藤健太/山田花子", "合", "右", "0", "H", true},
            {"青い空", "サクラバンド", "團", "立體", "0", "A", true},
        }},
-      {"英語", 40001,
+      {"英語",
+       40001,
        {
            {"Yes", "Michael Ocean", "男", "右", "0", "Y", true},
            {"Rain", "Anna Lee", "女", "左", "2", "R", true},
@@ -81,7 +85,8 @@ const std::vector<DemoLanguage>& DemoTable() {
            {"Home", "Anna Lee & Tom", "合", "立體", "3", "H", false},
            {"Summer Wind", "The Sunny Days", "團", "右", "0", "S", true},
        }},
-      {"粵語", 50001,
+      {"粵語",
+       50001,
        {
            {"天涯路遠", "陳志明", "男", "右", "0", "ㄊ", true},
            {"紅塵笑", "何美詩", "女", "左", "2", "ㄏ", true},
@@ -89,14 +94,16 @@ const std::vector<DemoLanguage>& DemoTable() {
            {"半生緣份", "陳志明/何美詩", "合", "右", "99", "ㄅ", true},
            {"風中的歌", "港灣樂隊", "團", "立體", "0", "ㄈ", true},
        }},
-      {"客語", 60001,
+      {"客語",
+       60001,
        {
            {"山歌對唱", "劉阿福", "男", "左", "0", "ㄕ", true},
            {"擂茶香", "邱月嬌", "女", "右", "3", "ㄌ", true},
            {"細妹仔", "劉阿福/邱月嬌", "合", "左", "0", "ㄒ", true},
            {"客家庄", "客庄樂團", "團", "立體", "1", "ㄎ", false},
        }},
-      {"童謠", 70001,
+      {"童謠",
+       70001,
        {
            {"小星星", "童聲合唱團", "團", "立體", "99", "ㄒ", true},
            {"兩隻小熊", "小樂樂", "女", "左", "0", "ㄌ", true},
@@ -105,7 +112,8 @@ const std::vector<DemoLanguage>& DemoTable() {
            {"三隻小鴨", "小明哥哥/小樂樂", "合", "右", "0", "ㄙ", true},
            {"拍手歌", "童聲合唱團", "團", "左", "2", "ㄆ", true},
        }},
-      {"其他", 80001,
+      {"其他",
+       80001,
        {
            {"鋼琴練習曲", "無名氏", "男", "立體", "0", "ㄍ", true},
            {"輕音樂", "森林樂團", "團", "立體", "99", "ㄑ", true},
@@ -114,7 +122,8 @@ const std::vector<DemoLanguage>& DemoTable() {
            {"無題", "無名氏", "男", "左", "0", "無", false},
        }},
       // More five-character Mandarin songs, so that one list runs over many pages.
-      {"國語", 12360,
+      {"國語",
+       12360,
        {
            {"天空的眼淚", "王大明", "男", "左", "0", "ㄊ", true},
            {"心中的太陽", "林雅婷", "女", "右", "0", "ㄒ", true},
@@ -151,12 +160,14 @@ const std::vector<DemoLanguage>& DemoTable() {
            {"聽海的女孩", "王大明", "男", "立體", "0", "ㄊ", true},
        }},
       // Further Cantonese and Hakka songs: every language has titles of several lengths.
-      {"粵語", 50006,
+      {"粵語",
+       50006,
        {
            {"月亮", "何美詩", "女", "右", "0", "ㄩ", true},
            {"一生所愛的人", "陳志明", "男", "左", "0", "ㄧ", true},
        }},
-      {"客語", 60005,
+      {"客語",
+       60005,
        {
            {"阿姆", "邱月嬌", "女", "左", "0", "ㄚ", true},
            {"桐花開滿山", "劉阿福", "男", "右", "0", "ㄊ", true},
@@ -167,8 +178,8 @@ const std::vector<DemoLanguage>& DemoTable() {
 
 // Every format the demo songs come in; an "lrc" row plays its same-named MP3 with lyrics, an
 // "xxx" row is a compressed song container.
-constexpr std::array<std::string_view, 12> kExtensions = {"mpg", "avi", "mp4", "lrc", "kar", "wav",
-                                                         "xxx", "mkv", "rmvb", "mp3", "dat", "vob"};
+constexpr std::array<std::string_view, 12> kExtensions = {"mpg", "avi", "mp4",  "lrc", "kar", "wav",
+                                                          "xxx", "mkv", "rmvb", "mp3", "dat", "vob"};
 
 }  // namespace
 
@@ -209,13 +220,13 @@ bool VectorRowSource::Next(SourceRow& row) {
 
 namespace {
 
-constexpr std::array<std::string_view, 30> kSurnames = {
-    "王", "李", "張", "陳", "林", "黃", "吳", "劉", "蔡", "楊", "許", "鄭", "謝", "郭", "洪",
-    "曾", "邱", "廖", "賴", "周", "徐", "蘇", "葉", "莊", "呂", "江", "何", "蕭", "羅", "高"};
-constexpr std::array<std::string_view, 40> kWords = {
-    "愛", "心", "夢", "雨", "風", "夜", "星", "月", "花", "海", "天", "你", "我", "的", "在", "等", "走", "想",
-    "情", "歌", "光", "路", "春", "秋", "雪", "山", "水", "城", "家", "人", "明", "日", "記", "憶", "青", "紅",
-    "藍", "唱", "笑", "淚"};
+constexpr std::array<std::string_view, 30> kSurnames = {"王", "李", "張", "陳", "林", "黃", "吳", "劉", "蔡", "楊",
+                                                        "許", "鄭", "謝", "郭", "洪", "曾", "邱", "廖", "賴", "周",
+                                                        "徐", "蘇", "葉", "莊", "呂", "江", "何", "蕭", "羅", "高"};
+constexpr std::array<std::string_view, 40> kWords = {"愛", "心", "夢", "雨", "風", "夜", "星", "月", "花", "海",
+                                                     "天", "你", "我", "的", "在", "等", "走", "想", "情", "歌",
+                                                     "光", "路", "春", "秋", "雪", "山", "水", "城", "家", "人",
+                                                     "明", "日", "記", "憶", "青", "紅", "藍", "唱", "笑", "淚"};
 constexpr std::array<std::string_view, 8> kLanguages = {"國語", "台語", "國語", "英語", "粵語", "日語", "國語", "台語"};
 constexpr std::array<std::string_view, 4> kGroups = {"男", "女", "合唱", "團體"};
 constexpr std::array<std::string_view, 3> kChannels = {"左", "右", "立體"};

@@ -13,7 +13,8 @@ namespace vocari::catalogue {
 
 // About a hundred songs covering every language, singer group, word count 1 to 12, the
 // three kinds of phonetic initial, every favourites category and channel; some rows have no
-// file; 36 five-character Mandarin songs make a list of several pages. Song files are named <install_folder>/SONGS/<code>.<ext>.
+// file; 36 five-character Mandarin songs make a list of several pages. Song files are named
+// <install_folder>/SONGS/<code>.<ext>.
 std::vector<SongRecord> DemoCatalogue(const std::filesystem::path& install_folder);
 
 // Rows from a list.

@@ -29,20 +29,19 @@ inline constexpr std::size_t kColumnCount = 10;
 inline constexpr std::size_t kRecordFieldCount = 8;
 
 inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "KtvCode", "KtvName", "Singer", "KtvChannel", "Sex",
-    "Lang",    "Num",     "KtvPath", "LoveSong",  "KtvNote"};
+    "KtvCode", "KtvName", "Singer", "KtvChannel", "Sex", "Lang", "Num", "KtvPath", "LoveSong", "KtvNote"};
 
 struct SongRecord {
-  std::string code;        // KtvCode: five decimal digits as text
-  std::string title;       // KtvName
-  std::string singer;      // Singer
-  std::string channel;     // KtvChannel: 左, 右 or 立體
-  std::string sex;         // Sex: first character is the singer group
-  std::string lang;        // Lang
-  std::string num;         // Num: character count of the title, as text
-  std::string path;        // KtvPath: empty when the file is not on this machine
-  std::string love_song;   // LoveSong: "0" none, "1".."4" or "99"
-  std::string note;        // KtvNote: phonetic initial of the title
+  std::string code;       // KtvCode: five decimal digits as text
+  std::string title;      // KtvName
+  std::string singer;     // Singer
+  std::string channel;    // KtvChannel: 左, 右 or 立體
+  std::string sex;        // Sex: first character is the singer group
+  std::string lang;       // Lang
+  std::string num;        // Num: character count of the title, as text
+  std::string path;       // KtvPath: empty when the file is not on this machine
+  std::string love_song;  // LoveSong: "0" none, "1".."4" or "99"
+  std::string note;       // KtvNote: phonetic initial of the title
 
   std::string& field(Column c);
   const std::string& field(Column c) const;

@@ -42,9 +42,7 @@ void DisplayModes::ChangeRes(int16_t width, int16_t height, int16_t color, int16
   }
 }
 
-void DisplayModes::RestoreDisplayMode() {
-  ChangeRes(found_.width, found_.height, found_.bits, found_.frequency);
-}
+void DisplayModes::RestoreDisplayMode() { ChangeRes(found_.width, found_.height, found_.bits, found_.frequency); }
 
 void DisplayModes::apply() {
   // The monitor keeps its mode: the logical screen (sWidth x sHigh) is scaled onto it

@@ -53,9 +53,12 @@ void ScreenRatio::CorrectAspect() {
   } else if (name.rfind("16", 0) == 0) {
     const int h = static_cast<int>(std::lround(width / 1.777));
     int top = pic.y;
-    if (width == 640) top = 80;
-    else if (width == 800) top = 100;
-    else if (width == 1024) top = 120;
+    if (width == 640)
+      top = 80;
+    else if (width == 800)
+      top = 100;
+    else if (width == 1024)
+      top = 120;
     pic = {20, top, width, h};
     video_width = width, video_height = h;
   } else if (name.rfind('1', 0) == 0) {

@@ -13,8 +13,22 @@ class EffectChain {
  public:
   // Chain positions.
   enum Index {
-    kPitchScale, kTempo, kCompressor, kSound3D, kChannelOrder, kTrueBass, kDownMix, kNotch,
-    kHighPass, kLowPass, kPhaseInvert, kDynamicAmplify, kBandPass, kEchoDelay, kTrebleEnhancer, kAmplify,
+    kPitchScale,
+    kTempo,
+    kCompressor,
+    kSound3D,
+    kChannelOrder,
+    kTrueBass,
+    kDownMix,
+    kNotch,
+    kHighPass,
+    kLowPass,
+    kPhaseInvert,
+    kDynamicAmplify,
+    kBandPass,
+    kEchoDelay,
+    kTrebleEnhancer,
+    kAmplify,
     kCount
   };
   // The filter type code added at each position.

@@ -9,16 +9,21 @@ void dump_effects(Form1& f, nlohmann::json& out) {
   const Effects& e = f.effects;
   nlohmann::json j;
   j["MasterVolume"] = e.MasterVolume;
-  j["key"] = {{"PitchIndex", e.key.PitchIndex}, {"KeyStep", e.key.KeyStep}, {"SongIsMale", e.key.SongIsMale},
+  j["key"] = {{"PitchIndex", e.key.PitchIndex},
+              {"KeyStep", e.key.KeyStep},
+              {"SongIsMale", e.key.SongIsMale},
               {"KeyIsMale", f.KeyIsMale}};
   j["channels"] = {{"ChannelToggle", e.channels.ChannelToggle},
                    {"VocalModeToggle", e.channels.VocalModeToggle},
                    {"Stereo3DOn", e.channels.Stereo3DOn},
                    {"VocalRemovalOn", e.channels.VocalRemovalOn},
                    {"LeadVocalMode", f.settings.LeadVocalMode}};
-  j["sound"] = {{"TempoStep", e.sound.TempoStep},   {"EchoOn", e.sound.EchoOn},
-                {"EchoToggle", e.sound.EchoToggle}, {"BassOn", e.sound.BassOn},
-                {"AmplifyOn", e.sound.AmplifyOn},   {"BalancerOn", e.sound.BalancerOn},
+  j["sound"] = {{"TempoStep", e.sound.TempoStep},
+                {"EchoOn", e.sound.EchoOn},
+                {"EchoToggle", e.sound.EchoToggle},
+                {"BassOn", e.sound.BassOn},
+                {"AmplifyOn", e.sound.AmplifyOn},
+                {"BalancerOn", e.sound.BalancerOn},
                 {"BalancerSwitch", f.settings.BalancerSwitch}};
   j["volume"] = {{"V1", e.volume.V1.Value},
                  {"MuteToggle", e.volume.MuteToggle},

@@ -17,7 +17,7 @@ class VolumeControl {
  public:
   VolumeControl(Form1& form, Effects& effects);
 
-  Slider V1{0, 100, 80};  // background-music volume in percent, moved with sldVolume
+  Slider V1{0, 100, 80};    // background-music volume in percent, moved with sldVolume
   bool MuteToggle = false;  // true: muted
   int MixerPercent = 0;     // percentage the mute key wrote last
   // The background music's master volume as the volume keys set it: V1 × 42 − 3000 (−3000 at 0,

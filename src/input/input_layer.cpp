@@ -149,10 +149,8 @@ bool InputLayer::on_mouse(const InputEvent& e) {
       if (keypad.click_at(e.x, e.y)) return true;
       keypad.Form_DblClick();
       return true;
-    case InputEvent::Type::Click:
-      return keypad.click_at(e.x, e.y);
-    default:
-      return false;
+    case InputEvent::Type::Click: return keypad.click_at(e.x, e.y);
+    default: return false;
   }
 }
 

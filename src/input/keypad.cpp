@@ -13,17 +13,15 @@ constexpr int kTwips = 15;
 
 constexpr std::optional<Op> kDigitOrClose;
 constexpr std::optional<Op> kKeyOperations[Keypad::kKeys] = {
-    kDigitOrClose,   kDigitOrClose,  kDigitOrClose,  kDigitOrClose,    kDigitOrClose,     kDigitOrClose,
-    kDigitOrClose,   kDigitOrClose,  kDigitOrClose,  kDigitOrClose,    kDigitOrClose,     Op::ChangeSong,
-    Op::VolumeUp,    Op::VolumeDown, Op::InsertPick, Op::SkipSong,     Op::TuneBoyGirl,   Op::Song5File,
-    Op::ChangeF1,    Op::DelBack,    Op::VolumeMute, Op::RndSong,      Op::RepeatSong,    Op::Slow};
+    kDigitOrClose, kDigitOrClose,  kDigitOrClose,  kDigitOrClose, kDigitOrClose,   kDigitOrClose,
+    kDigitOrClose, kDigitOrClose,  kDigitOrClose,  kDigitOrClose, kDigitOrClose,   Op::ChangeSong,
+    Op::VolumeUp,  Op::VolumeDown, Op::InsertPick, Op::SkipSong,  Op::TuneBoyGirl, Op::Song5File,
+    Op::ChangeF1,  Op::DelBack,    Op::VolumeMute, Op::RndSong,   Op::RepeatSong,  Op::Slow};
 }  // namespace
 
-Keypad::Keypad(Form1& form, Operations& operations, NumberEntry& entry)
-    : f_(form), ops_(operations), entry_(entry) {
-  for (std::size_t i = 0; i < kKeys && i < f_.LblWordCar.size(); ++i) f_.LblWordCar(i).Click = [this, i] {
-      LblWordCar_Click(i);
-    };
+Keypad::Keypad(Form1& form, Operations& operations, NumberEntry& entry) : f_(form), ops_(operations), entry_(entry) {
+  for (std::size_t i = 0; i < kKeys && i < f_.LblWordCar.size(); ++i)
+    f_.LblWordCar(i).Click = [this, i] { LblWordCar_Click(i); };
 }
 
 std::optional<Op> Keypad::operation_of(std::size_t index) {

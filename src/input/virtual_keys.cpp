@@ -14,18 +14,19 @@ struct Named {
 };
 
 constexpr std::array<Named, 20> kNamed{{
-    {"Esc", vk::Escape},       {"Enter", vk::Return},   {"Backspace", vk::Back},  {"Tab", vk::Tab},
-    {"Space", vk::Space},      {"Up", vk::Up},          {"Down", vk::Down},       {"Left", vk::Left},
-    {"Right", vk::Right},      {"PageUp", vk::Prior},   {"PageDown", vk::Next},   {"Home", vk::Home},
-    {"End", vk::End},          {"Insert", vk::Insert},  {"Delete", vk::Delete},   {"KPPlus", vk::Add},
-    {"KPMinus", vk::Subtract}, {"KPMultiply", vk::Multiply}, {"KPDivide", vk::Divide}, {"KPPeriod", vk::Decimal},
+    {"Esc", vk::Escape},      {"Enter", vk::Return},     {"Backspace", vk::Back},
+    {"Tab", vk::Tab},         {"Space", vk::Space},      {"Up", vk::Up},
+    {"Down", vk::Down},       {"Left", vk::Left},        {"Right", vk::Right},
+    {"PageUp", vk::Prior},    {"PageDown", vk::Next},    {"Home", vk::Home},
+    {"End", vk::End},         {"Insert", vk::Insert},    {"Delete", vk::Delete},
+    {"KPPlus", vk::Add},      {"KPMinus", vk::Subtract}, {"KPMultiply", vk::Multiply},
+    {"KPDivide", vk::Divide}, {"KPPeriod", vk::Decimal},
 }};
 
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 

@@ -12,10 +12,10 @@ namespace {
 // Error number the log shows for a failure inside an operation ("Invalid procedure call").
 constexpr int kOperationFailed = 5;
 
-constexpr const char* kStateNames[kStateCount] = {
-    "Closed",        "TopMenu",       "LanguagePanel", "WordPanel",    "WordList",  "SingerGroupPanel",
-    "SurnamePicker", "SingerPicker",  "SingerList",    "PhoneticPicker", "PhoneticList", "LovePicker",
-    "LoveList",      "FunctionPanel", "LoveBar",       "ExitDialog"};
+constexpr const char* kStateNames[kStateCount] = {"Closed",     "TopMenu",          "LanguagePanel", "WordPanel",
+                                                  "WordList",   "SingerGroupPanel", "SurnamePicker", "SingerPicker",
+                                                  "SingerList", "PhoneticPicker",   "PhoneticList",  "LovePicker",
+                                                  "LoveList",   "FunctionPanel",    "LoveBar",       "ExitDialog"};
 
 void show(osd::Caption& c, bool on) { c.set_Visible(on); }
 
@@ -129,9 +129,7 @@ void Menus::ShowTitles(std::string_view title, std::string_view title2) {
   f_.lblTitleMenu2.set_Caption(std::string(title2));
 }
 
-std::string Menus::FirstCharOfTitle2() const {
-  return std::string(catalogue::FirstChars(f_.lblTitleMenu2.text(), 1));
-}
+std::string Menus::FirstCharOfTitle2() const { return std::string(catalogue::FirstChars(f_.lblTitleMenu2.text(), 1)); }
 
 std::string Menus::highlighted_item() const {
   const int i = highlighted_index();

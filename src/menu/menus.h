@@ -31,14 +31,14 @@ enum class State : std::uint8_t {
   SingerGroupPanel,  // 男唱 女唱 合唱 團體
   SurnamePicker,
   SingerPicker,
-  SingerList,        // songs of one singer
+  SingerList,  // songs of one singer
   PhoneticPicker,
   PhoneticList,
-  LovePicker,        // favourites categories
-  LoveList,          // songs of a favourites category
+  LovePicker,  // favourites categories
+  LoveList,    // songs of a favourites category
   FunctionPanel,
-  LoveBar,           // favourites bar over a playing song
-  ExitDialog,        // over whatever was open
+  LoveBar,     // favourites bar over a playing song
+  ExitDialog,  // over whatever was open
 };
 inline constexpr std::size_t kStateCount = 16;
 const char* StateName(State s);

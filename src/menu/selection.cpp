@@ -27,7 +27,7 @@ const std::array<FunctionItem, 12> kFunctions = {{
     {"迴音", input::Op::ChangeEcho},
     {"鎖定", input::Op::ChangeF1},
     {"螢幕", input::Op::NextScreenRatio},  // ScreenRatioStep + 1, then ChangeWindowResize
-    {"最愛", std::nullopt},            // the favourites bar, opened afresh
+    {"最愛", std::nullopt},                // the favourites bar, opened afresh
 }};
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace vocari::osd {
 class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
-  virtual void measure(const std::string& text, const std::string& font_name, double size_pt, bool bold,
-                       int& width_px, int& height_px) const = 0;
+  virtual void measure(const std::string& text, const std::string& font_name, double size_pt, bool bold, int& width_px,
+                       int& height_px) const = 0;
 };
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -83,9 +83,18 @@ class Caption {
   void set_Visible(bool v) { visible_ = v; }
   void set_Left(int twips) { d_.left = twips; }
   void set_Top(int twips) { d_.top = twips; }
-  void move(int left, int top) { d_.left = left; d_.top = top; }
-  void set_Width(int twips) { d_.width = twips; touch(); }
-  void set_Height(int twips) { d_.height = twips; touch(); }
+  void move(int left, int top) {
+    d_.left = left;
+    d_.top = top;
+  }
+  void set_Width(int twips) {
+    d_.width = twips;
+    touch();
+  }
+  void set_Height(int twips) {
+    d_.height = twips;
+    touch();
+  }
   void set_AutoSize(bool on);
   void set_Font(std::string name, double size_pt, bool bold);
   void set_FontName(std::string name) { set_Font(std::move(name), d_.font_size, d_.bold); }

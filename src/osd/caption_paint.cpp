@@ -88,11 +88,8 @@ class Planner {
         break;
       }
       case 2:
-      case 3:
-        vertical(chars, d_.display_type == 3);
-        break;
-      default:
-        text_at_base(d_.text);
+      case 3: vertical(chars, d_.display_type == 3); break;
+      default: text_at_base(d_.text);
     }
     return std::move(out_);
   }
@@ -181,9 +178,7 @@ class Planner {
         x = d_.width - tw - m_ - (sh ? kShadow : 0);
         y = static_cast<int>(d_.height / 2.0 - th / 2.0) - (sh ? 30 : 0);
         break;
-      default:
-        x = m_;
-        y = m_;
+      default: x = m_; y = m_;
     }
     if (!text.empty()) layers(text, x, y, true);
     picture();
@@ -217,21 +212,17 @@ class Planner {
 std::uint32_t resolve_color(std::uint32_t color) {
   if ((color & 0x80000000u) == 0) return color & 0xFFFFFF;
   switch (color & 0xFF) {
-    case 5:  // window
+    case 5:   // window
     case 20:  // 3D highlight
       return kColor3DHighlight;
     case 8:   // window text
     case 18:  // button text
       return 0;
-    case 16:
-      return kColorButtonShadow;
-    case 21:
-      return kColor3DDarkShadow;
-    case 22:
-      return kColor3DLight;
+    case 16: return kColorButtonShadow;
+    case 21: return kColor3DDarkShadow;
+    case 22: return kColor3DLight;
     case 15:
-    default:
-      return kColorButtonFace;
+    default: return kColorButtonFace;
   }
 }
 

@@ -40,7 +40,7 @@ struct CaptionPaint {
   int width = 0, height = 0;  // twips
   bool transparent = true;    // background pixels show what lies behind
   std::uint32_t back_color = 0;
-  std::vector<PaintOp> ops;   // in painting order
+  std::vector<PaintOp> ops;  // in painting order
 };
 
 // The redraw algorithm: gradient, frame, shadow, outline, letters, picture, frame again.

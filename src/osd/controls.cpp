@@ -143,8 +143,8 @@ void FormControls::place_keypad() {
 }
 
 std::vector<Caption*> FormControls::all_captions() {
-  std::vector<Caption*> out = {&CaptionStartWord, &imgselect, &LblLangBack, &LblWord(0), &CaptionSexBack,
-                               &LblOnOffBack, &CaptionLOVE99back};
+  std::vector<Caption*> out = {&CaptionStartWord, &imgselect,    &LblLangBack,      &LblWord(0),
+                               &CaptionSexBack,   &LblOnOffBack, &CaptionLOVE99back};
   for (Caption* c : {&lblopt1, &lblopt2, &lblopt3, &lblopt4, &lblopt5, &lblopt6, &lblTitleMenu, &lblTitleMenu2})
     out.push_back(c);
   for (CaptionArray* a : {&LblLang, &CaptionSex, &LblOnOff, &CaptionSongNane, &CaptionLOVE99})

@@ -67,8 +67,8 @@ struct FormControls {
   CaptionArray LblWord{"LblWord", {"", "１", "２", "３", "４", "５", "６", "７", "８", "９", "多"}};
   CaptionArray CaptionSex{"CaptionSex", {"男唱", "女唱", "合唱", "團體"}};
   Caption CaptionSexBack{"CaptionSexBack", ""};
-  CaptionArray LblOnOff{"LblOnOff", {"立體", "重音", "擴音", "錄音", "平衡", "消聲", "聲道", "接唱", "迴音", "鎖定",
-                                     "螢幕", "最愛"}};
+  CaptionArray LblOnOff{
+      "LblOnOff", {"立體", "重音", "擴音", "錄音", "平衡", "消聲", "聲道", "接唱", "迴音", "鎖定", "螢幕", "最愛"}};
   Caption LblOnOffBack{"LblOnOffBack", ""};
   // The five-line result page: singers in 0..4, titles in 5..9.
   CaptionArray CaptionSongNane{"CaptionSongNane", 10};
@@ -78,9 +78,9 @@ struct FormControls {
   Caption CaptionLOVE99back{"CaptionLOVE99back", ""};
   // On-screen keypad.
   Panel Frame1;
-  CaptionArray LblWordCar{"LblWordCar", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "關閉", "伴/原",
-                                         "大聲", "小聲", "插歌", "刪歌", "男女調", "已點", "唱/聽", "更正",
-                                         "靜音", "隨機播", "重唱", "練唱"}};
+  CaptionArray LblWordCar{"LblWordCar", {"0",      "1",    "2",     "3",     "4",    "5",      "6",    "7",
+                                         "8",      "9",    "關閉",  "伴/原", "大聲", "小聲",   "插歌", "刪歌",
+                                         "男女調", "已點", "唱/聽", "更正",  "靜音", "隨機播", "重唱", "練唱"}};
 
   // Screen width in pixels as the layout read it, and the row the mouse is parked on.
   std::int16_t ScreenPixelWidth = 0;

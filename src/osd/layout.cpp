@@ -39,6 +39,7 @@ struct Row {
 constexpr int kNoSize = -1000;
 
 constexpr Row kRows[] = {
+    // clang-format off
     {640, {45, 45}, {45, 45}, 90, -50,
      55, {88, 128, 168, 208, 248, 288},
      {kDesign, kDesign}, {kDesign, kDesign},
@@ -69,6 +70,7 @@ constexpr Row kRows[] = {
      {120, 170}, 120, 120, 270, kDesign, 0, 2,
      {120, 85}, 770,
      24, 16, 16, 24, 16, 16, 32, 32, 32, 16, 128},
+    // clang-format on
 };
 
 std::optional<double> number(const std::string& text) {

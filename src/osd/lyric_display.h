@@ -30,11 +30,11 @@ inline constexpr double kLyricPoints = 36.0;
 
 // What the lyric screen shows, for the dump and the tests.
 struct LyricShown {
-  std::string phase;       // "none", "title", "waiting", "singing", "ended"
+  std::string phase;         // "none", "title", "waiting", "singing", "ended"
   std::string upper, lower;  // the rows' texts (title and singer on the title card)
   int current_line = -1;
   std::string current_text, next_text;
-  double wipe = 0;         // of the current line in characters, 0..1
+  double wipe = 0;  // of the current line in characters, 0..1
 };
 
 class LyricDisplay {

@@ -47,7 +47,7 @@ using catalogue::SongRecord;
 struct SongFilter {
   enum class Kind { All, Favourites, Language };
   Kind kind = Kind::All;
-  std::string language;  // Kind::Language: rows whose Lang equals it
+  std::string language;         // Kind::Language: rows whose Lang equals it
   bool with_path_only = false;  // skip rows whose KtvPath is empty or blank
 };
 
@@ -91,11 +91,9 @@ class CatalogueStore {
   virtual std::vector<SongRecord> FindByLanguageAndCount(std::string_view lang, long long count) = 0;
   // Lang equals lang and either the leading number of Num is above 9 or the trimmed Num
   // equals the trimmed count_text (so "多" rows join the long-title group).
-  virtual std::vector<SongRecord> FindByLanguageLongTitles(std::string_view lang,
-                                                           std::string_view count_text) = 0;
+  virtual std::vector<SongRecord> FindByLanguageLongTitles(std::string_view lang, std::string_view count_text) = 0;
   // The trimmed first character of Sex equals group, and the singer matches name.
-  virtual std::vector<SongRecord> FindBySinger(std::string_view group, std::string_view name,
-                                               SingerMatch match) = 0;
+  virtual std::vector<SongRecord> FindBySinger(std::string_view group, std::string_view name, SingerMatch match) = 0;
   // KtvNote equals note.
   virtual std::vector<SongRecord> FindByNote(std::string_view note) = 0;
   // LoveSong equals category.

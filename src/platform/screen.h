@@ -37,15 +37,15 @@ struct CaptionDraw {
   bool shadowed = true;
   bool enabled = true;
   int borders = 0;
-  int display_type = 0;  // 0 normal, 1 reversed, 2 vertical, 3 vertical reversed
-  int alignment = 0;     // 0 left, 1 centred, 2 right
+  int display_type = 0;   // 0 normal, 1 reversed, 2 vertical, 3 vertical reversed
+  int alignment = 0;      // 0 left, 1 centred, 2 right
   int gradient_type = 0;  // 0 none, 1 left to right, 2 top to bottom
   std::uint32_t gradient_start = 0xFFFFFF;
   std::uint32_t gradient_end = 0x404040;
   bool gradient_swap = false;
-  std::string picture;                      // image file drawn left of the text; empty: none
+  std::string picture;                        // image file drawn left of the text; empty: none
   int picture_width = 0, picture_height = 0;  // twips
-  std::uint64_t revision = 0;  // changes whenever anything above changes (texture cache key)
+  std::uint64_t revision = 0;                 // changes whenever anything above changes (texture cache key)
   // Karaoke wipe: when wipe >= 0 the left `wipe` share (0..1) of the text's width is drawn in
   // the sung colours instead. Not part of the revision: a moving wipe re-uses both textures.
   double wipe = -1;

@@ -40,7 +40,6 @@ class Shell {
     return std::nullopt;
   }
 
-
   // What the backend did for each request, in order (shown by the state dump).
   virtual const std::vector<std::string>& notes() const = 0;
 };

@@ -7,7 +7,7 @@
 namespace vocari {
 
 struct MediaTags {
-  std::string title;   // UTF-8, empty when the file has none
+  std::string title;  // UTF-8, empty when the file has none
   std::string artist;
 };
 

@@ -23,8 +23,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // Inflates from `read` to `write` in chunks. `read` fills a buffer and returns the count
 // (0 at the end of the input); `write` returns false when it cannot take the bytes.
 UnpackResult inflate_stream(const std::function<std::size_t(std::uint8_t*, std::size_t)>& read,
-                            const std::function<bool(const std::uint8_t*, std::size_t)>& write,
-                            std::uint64_t limit) {
+                            const std::function<bool(const std::uint8_t*, std::size_t)>& write, std::uint64_t limit) {
   UnpackResult r;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) {
@@ -112,14 +111,13 @@ UnpackResult UncompressFile(const std::filesystem::path& source, const std::file
   if (!out) return fail(UnpackFailure::CannotWrite, "cannot create " + partial.string());
   int write_errno = 0;
   const auto cancelled = [&options] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
-  r = inflate_stream(
-      [&](std::uint8_t* p, std::size_t n) { return cancelled() ? 0 : std::fread(p, 1, n, in.get()); },
-      [&](const std::uint8_t* p, std::size_t n) {
-        if (std::fwrite(p, 1, n, out.get()) == n) return true;
-        write_errno = errno;
-        return false;
-      },
-      static_cast<std::uint64_t>(length));
+  r = inflate_stream([&](std::uint8_t* p, std::size_t n) { return cancelled() ? 0 : std::fread(p, 1, n, in.get()); },
+                     [&](const std::uint8_t* p, std::size_t n) {
+                       if (std::fwrite(p, 1, n, out.get()) == n) return true;
+                       write_errno = errno;
+                       return false;
+                     },
+                     static_cast<std::uint64_t>(length));
   if (r.ok && std::fflush(out.get()) != 0) {
     write_errno = errno;
     r.ok = false;

@@ -24,9 +24,9 @@ class ContainerUnpacker {
 
   // One container's unpacked file. User-interface thread.
   struct Unpack {
-    std::string source;           // the container's path as the queue names it
-    std::filesystem::path target; // where its media file is written
-    bool done = false;            // the result below is final
+    std::string source;            // the container's path as the queue names it
+    std::filesystem::path target;  // where its media file is written
+    bool done = false;             // the result below is final
     UnpackResult result;
   };
 

@@ -75,9 +75,7 @@ void IdleMedia::attach() {
 
 // ---- background music ----
 
-void IdleMedia::DXInit() {
-  performance_open = f_.platform.midi.OpenPerformance();
-}
+void IdleMedia::DXInit() { performance_open = f_.platform.midi.OpenPerformance(); }
 
 void IdleMedia::LoadMIDI(const std::filesystem::path& file) { f_.platform.midi.LoadSegment(file); }
 
@@ -168,8 +166,7 @@ void IdleMedia::ReadDirectAllFile() {
       found = pick(s.IdlePictureFolder, ".JPG", false);
       if (found.empty()) IdleMediaFile = logo("LOGO.JPG");
       break;
-    default:
-      break;
+    default: break;
   }
   if (pick_failed_) {
     f_.LogError("ReadDirectAllFile");
@@ -255,7 +252,7 @@ void IdleMedia::LoadBackgroundVideo() {
   MediaGraph& player = f_.platform.idle_video;
   player.Close();
   background_video_shown = true;  // the window is loaded even when it has nothing to show
-  f_.frmAVITestVisible = true;      // the effect keys that need the song's picture stay off
+  f_.frmAVITestVisible = true;    // the effect keys that need the song's picture stay off
   background_video_visible = false;
   background_video.clear();
   if (IdleMediaFile.empty() || f_.CurrentSongPath.empty()) return;

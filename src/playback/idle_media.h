@@ -27,7 +27,7 @@ ZoomFactors ZoomFactorsFor(int screen_width);
 // (1300) and above the bottom one (650). An unsupported width takes the nearest layout.
 struct VideoWindowRect {
   int left = 0, top = 0, width = 0, height = 0;  // twips
-  bool nearest = false;                           // the width was not one of the five sizes
+  bool nearest = false;                          // the width was not one of the five sizes
 };
 VideoWindowRect BackgroundVideoRect(int screen_width_px, int screen_height_px);
 
@@ -92,15 +92,15 @@ class IdleMedia {
   std::string IdleMediaFile;
   bool ShowLogoFirst = true;
   bool MidiPaused = false;
-  bool performance_open = false;  // mirrors the MIDI player's performance
+  bool performance_open = false;          // mirrors the MIDI player's performance
   bool background_video_shown = false;    // the window is loaded
   bool background_video_visible = false;  // ... and shows its player (after the start-up wait)
-  std::filesystem::path picked_file;  // the last pick, as IdleMediaFile
-  int midi_restarts = 0;              // PlayMIDI calls that reached an open performance
+  std::filesystem::path picked_file;      // the last pick, as IdleMediaFile
+  int midi_restarts = 0;                  // PlayMIDI calls that reached an open performance
   ZoomFactors zoom;
   VideoWindowRect video_window;
-  std::string background_video;       // the file the window shows
-  int background_video_loops = 0;     // times it ran out and started again
+  std::string background_video;    // the file the window shows
+  int background_video_loops = 0;  // times it ran out and started again
 
  private:
   std::string pick(const std::filesystem::path& folder, const std::string& extension, bool any_file);

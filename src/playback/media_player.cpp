@@ -81,9 +81,12 @@ void MediaPlayer::OpenFile(const std::string& path) {
   if (result == OpenResult::CannotRender) return open_failed(path, result);
 
   auto& s = f_.settings;
-  if (s.AspectName.rfind("1:1", 0) == 0) s.ScreenRatioStep = 1;
-  else if (s.AspectName.rfind("16:9", 0) == 0) s.ScreenRatioStep = 2;
-  else if (s.AspectName.rfind("4:3", 0) == 0) s.ScreenRatioStep = 3;
+  if (s.AspectName.rfind("1:1", 0) == 0)
+    s.ScreenRatioStep = 1;
+  else if (s.AspectName.rfind("16:9", 0) == 0)
+    s.ScreenRatioStep = 2;
+  else if (s.AspectName.rfind("4:3", 0) == 0)
+    s.ScreenRatioStep = 3;
 
   if (!f_.SkipVideoAttach) {
     f_.Picture1.x = 0;

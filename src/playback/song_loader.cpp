@@ -124,7 +124,8 @@ void SongLoader::load_failed() {
   Form1& f = f_;
   f.KeyReady = true;
   f.ArmAutoClose(8000);
-  f.boxes.MsgBox("歌曲格式 或 影音驅動 有問題 !!\n\n歌曲位置: " + f.CurrentSongPath, BoxIcon::Error, Form1::kWarningTitle);
+  f.boxes.MsgBox("歌曲格式 或 影音驅動 有問題 !!\n\n歌曲位置: " + f.CurrentSongPath, BoxIcon::Error,
+                 Form1::kWarningTitle);
   f.LblTitle.set_Caption("");
   f.LblTitle2.set_Caption("");
   f.TmrLabelSong.set_Enabled(false);

@@ -36,7 +36,9 @@ class SongLoader {
   // Removes the unpacked files that neither the song open nor a queued entry needs.
   void RemoveUnneededContainers();
   // Removes every unpacked file (the program is ending).
-  void RemoveAllContainers() { unpacker_.keep_only([](const auto&) { return false; }); }
+  void RemoveAllContainers() {
+    unpacker_.keep_only([](const auto&) { return false; });
+  }
 
   // "XXX" while the song being loaded is a container, else empty.
   std::string ContainerExt;

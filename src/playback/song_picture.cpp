@@ -90,24 +90,24 @@ nlohmann::json SongPicture::dump() {
                  {"position", position},
                  {"background", lyric_background}};
   const playback::IdleMedia& idle = f_.idle;
-  j["idle"] = {{"picture", idle.picture()},
-               {"picture_area", {idle.picture_area().x, idle.picture_area().y, idle.picture_area().w,
-                                 idle.picture_area().h}},
-               {"picture_box", {idle.picture_box().w, idle.picture_box().h}},
-               {"IdleMediaFile", idle.IdleMediaFile},
-               {"ShowLogoFirst", idle.ShowLogoFirst},
-               {"MidiPaused", idle.MidiPaused},
-               {"zoom", {idle.zoom.zoom, idle.zoom.extra}},
-               {"midi_file", f_.platform.midi.segment().string()},
-               {"performance_open", f_.platform.midi.performance_open()},
-               {"midi_playing", f_.platform.midi.is_playing()},
-               {"midi_volume", f_.platform.midi.master_volume()},
-               {"midi_problem", f_.platform.midi.problem()},
-               {"background_video", idle.background_video},
-               {"background_video_visible", idle.background_video_visible},
-               {"background_video_window",
-                {idle.video_window.left, idle.video_window.top, idle.video_window.width, idle.video_window.height}},
-               {"background_video_player", f_.platform.idle_video.status().state}};
+  j["idle"] = {
+      {"picture", idle.picture()},
+      {"picture_area", {idle.picture_area().x, idle.picture_area().y, idle.picture_area().w, idle.picture_area().h}},
+      {"picture_box", {idle.picture_box().w, idle.picture_box().h}},
+      {"IdleMediaFile", idle.IdleMediaFile},
+      {"ShowLogoFirst", idle.ShowLogoFirst},
+      {"MidiPaused", idle.MidiPaused},
+      {"zoom", {idle.zoom.zoom, idle.zoom.extra}},
+      {"midi_file", f_.platform.midi.segment().string()},
+      {"performance_open", f_.platform.midi.performance_open()},
+      {"midi_playing", f_.platform.midi.is_playing()},
+      {"midi_volume", f_.platform.midi.master_volume()},
+      {"midi_problem", f_.platform.midi.problem()},
+      {"background_video", idle.background_video},
+      {"background_video_visible", idle.background_video_visible},
+      {"background_video_window",
+       {idle.video_window.left, idle.video_window.top, idle.video_window.width, idle.video_window.height}},
+      {"background_video_player", f_.platform.idle_video.status().state}};
   return j;
 }
 

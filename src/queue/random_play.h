@@ -8,7 +8,7 @@
 namespace vocari {
 class Form1;
 struct SongFilter;
-}
+}  // namespace vocari
 
 namespace vocari::queue {
 

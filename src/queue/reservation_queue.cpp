@@ -39,8 +39,8 @@ std::array<Column*, 8> ReservationQueue::scratch_columns() {
 bool ReservationQueue::in_step() const {
   for (const Column* c : columns())
     if (c->size() != LstSong.size()) return false;
-  for (const Column* c : {&LstSong2, &LstSongName2, &LstSinger2, &LstChannel2, &LstSex2, &LstLang2, &LstNum2,
-                          &LstSongPath2})
+  for (const Column* c :
+       {&LstSong2, &LstSongName2, &LstSinger2, &LstChannel2, &LstSex2, &LstLang2, &LstNum2, &LstSongPath2})
     if (!c->empty()) return false;
   return static_cast<std::size_t>(f_.QueueCount) == LstSong.size();
 }

@@ -102,8 +102,7 @@ std::string DefinitionFile::install_font(const std::string& file_name) {
   return fonts_.InstallFontFile(install_folder_ / file_path(file_name));
 }
 
-std::filesystem::path DefinitionFile::folder_or_default(std::string_view value,
-                                                        std::string_view default_name) const {
+std::filesystem::path DefinitionFile::folder_or_default(std::string_view value, std::string_view default_name) const {
   if (value.empty()) return install_folder_ / default_name;
   return install_folder_ / file_path(value);  // a relative folder is taken inside the install folder
 }

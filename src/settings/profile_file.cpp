@@ -62,7 +62,7 @@ struct Line {
 struct Document {
   std::string bytes;
   bool exists = false;
-  bool truncated = false;              // the file is longer than kMaxFileBytes
+  bool truncated = false;  // the file is longer than kMaxFileBytes
   bool has_bom = false;
   Encoding encoding = Encoding::Utf8;  // of the lines: Utf8 or Big5
   // The file's own encoding when it differs from that of the lines: a UTF-16 file's lines

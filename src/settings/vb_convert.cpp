@@ -12,7 +12,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number read from the front of a text, rewritten for std::from_chars.
 struct Scanned {
-  std::string normalized;   // [-]digits[.digits][e[-]digits]
+  std::string normalized;    // [-]digits[.digits][e[-]digits]
   std::size_t consumed = 0;  // bytes of the text that belong to the number
   bool has_digits = false;   // at least one mantissa digit
   long magnitude = 0;        // rough decimal exponent, to tell overflow from underflow
@@ -32,7 +32,7 @@ Scanned scan_decimal(std::string_view text, std::size_t pos, bool skip_blanks) {
     if (text[pos] == '-') out.normalized += '-';
     ++pos;
   }
-  long integer_digits = 0;     // significant digits before the point
+  long integer_digits = 0;  // significant digits before the point
   long leading_fraction_zeros = 0;
   bool seen_significant = false;
   bool in_fraction = false;

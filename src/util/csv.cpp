@@ -40,8 +40,7 @@ bool CsvParser::Next(std::vector<std::string>& fields, std::size_t& line, std::s
       }
       at_field_start = false;
       // Only a separator or the end of the line may follow the closing quote.
-      if (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' && text_[pos_] != '\r' &&
-          problem.empty()) {
+      if (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' && text_[pos_] != '\r' && problem.empty()) {
         problem = "text follows a closing quote";
       }
       continue;

@@ -15,18 +15,12 @@ constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 const char* iconv_name(Encoding encoding) {
   switch (encoding) {
     case Encoding::Utf8:
-    case Encoding::Utf8Bom:
-      return nullptr;
-    case Encoding::Big5:
-      return "CP950";
-    case Encoding::Gbk:
-      return "CP936";
-    case Encoding::Utf16LeBom:
-      return "UTF-16LE";
-    case Encoding::Utf16BeBom:
-      return "UTF-16BE";
-    case Encoding::Latin1:
-      return "ISO-8859-1";
+    case Encoding::Utf8Bom: return nullptr;
+    case Encoding::Big5: return "CP950";
+    case Encoding::Gbk: return "CP936";
+    case Encoding::Utf16LeBom: return "UTF-16LE";
+    case Encoding::Utf16BeBom: return "UTF-16BE";
+    case Encoding::Latin1: return "ISO-8859-1";
   }
   return nullptr;
 }
@@ -110,22 +104,16 @@ std::size_t char_length(std::string_view s, std::size_t pos) {
   return len == 0 ? 1 : len;
 }
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
 std::string_view bom(Encoding encoding) {
   switch (encoding) {
-    case Encoding::Utf8Bom:
-      return kUtf8Bom;
-    case Encoding::Utf16LeBom:
-      return kUtf16LeBom;
-    case Encoding::Utf16BeBom:
-      return kUtf16BeBom;
-    default:
-      return {};
+    case Encoding::Utf8Bom: return kUtf8Bom;
+    case Encoding::Utf16LeBom: return kUtf16LeBom;
+    case Encoding::Utf16BeBom: return kUtf16BeBom;
+    default: return {};
   }
 }
 
@@ -199,12 +187,9 @@ std::string_view take_chars(std::string_view utf8, std::size_t n) {
   return utf8.substr(0, pos);
 }
 
-std::string_view drop_chars(std::string_view utf8, std::size_t n) {
-  return utf8.substr(take_chars(utf8, n).size());
-}
+std::string_view drop_chars(std::string_view utf8, std::size_t n) { return utf8.substr(take_chars(utf8, n).size()); }
 
-std::optional<std::string_view> take_encoded_bytes(std::string_view utf8, Encoding encoding,
-                                                   std::size_t max_bytes) {
+std::optional<std::string_view> take_encoded_bytes(std::string_view utf8, Encoding encoding, std::size_t max_bytes) {
   if (!valid_utf8(utf8)) return std::nullopt;
   // Every character takes at least one byte, so no more than max_bytes characters can fit.
   const std::string_view candidate = take_chars(utf8, max_bytes);

@@ -62,7 +62,6 @@ std::string_view drop_chars(std::string_view utf8, std::size_t n);
 
 // The longest prefix of utf8, cut at a character boundary, whose encoding in `encoding`
 // takes at most max_bytes bytes (BOM not counted). nullopt when utf8 is not representable.
-std::optional<std::string_view> take_encoded_bytes(std::string_view utf8, Encoding encoding,
-                                                   std::size_t max_bytes);
+std::optional<std::string_view> take_encoded_bytes(std::string_view utf8, Encoding encoding, std::size_t max_bytes);
 
 }  // namespace vocari::text

@@ -48,8 +48,10 @@ class FakeBatch final : public CatalogueWriteBatch {
   }
   void Upsert(const SongRecord& row) override {
     auto found = std::find_if(rows_.begin(), rows_.end(), [&](const SongRecord& r) { return r.code == row.code; });
-    if (found != rows_.end()) *found = row;
-    else rows_.push_back(row);
+    if (found != rows_.end())
+      *found = row;
+    else
+      rows_.push_back(row);
   }
   std::size_t RemoveLaterDuplicates() override {
     std::set<std::string> seen;

@@ -35,9 +35,9 @@ void FakeMediaGraph::arm_end() {
 std::map<std::string, FakeMediaGraph::Media> FakeMediaGraph::defaults() {
   const Media video{OpenResult::WithVideo, 30.0};
   const Media audio{OpenResult::NoVideo, 30.0};
-  return {{".MPG", video}, {".DAT", video},  {".VOB", video},  {".AVI", video},  {".RM", video},
-          {".RMVB", video}, {".MKV", video}, {".MP4", video},  {".WMV", video},  {".KAR", video},
-          {".LRC", video},  {".MP3", audio}, {".WAV", audio},  {".MID", audio}};
+  return {{".MPG", video},  {".DAT", video}, {".VOB", video}, {".AVI", video}, {".RM", video},
+          {".RMVB", video}, {".MKV", video}, {".MP4", video}, {".WMV", video}, {".KAR", video},
+          {".LRC", video},  {".MP3", audio}, {".WAV", audio}, {".MID", audio}};
 }
 
 OpenResult FakeMediaGraph::Open(const std::filesystem::path& path) {
@@ -50,7 +50,8 @@ OpenResult FakeMediaGraph::Open(const std::filesystem::path& path) {
     media = it->second;
   } else if (!require_existing_files || std::filesystem::is_regular_file(path, ec)) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (auto e = by_extension.find(ext); e != by_extension.end()) media = e->second;
   }
   if (media.result == OpenResult::CannotRender) {

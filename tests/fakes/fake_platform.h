@@ -27,8 +27,7 @@ struct FakePlatform {
   FakeMediaGraph media{clock};
   FakeMidiPlayer midi;
   FakeMediaGraph idle_video{clock};
-  Platform platform{clock, shell,         lock,  screen, fonts, catalogue, sound,
-                    access_tables, mixer, media, midi,   idle_video};
+  Platform platform{clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media, midi, idle_video};
 };
 
 }  // namespace vocari::fakes

@@ -7,7 +7,6 @@
 
 namespace vocari::fakes {
 
-
 class FakeShell final : public Shell {
  public:
   bool ShowDesktopWindow(int cmd) override {

@@ -16,9 +16,8 @@ struct FormFixture {
     if (with_catalogue) install.write("KTV.db", "");
     fake.media.attach(loop);
     fake.idle_video.attach(loop);
-    form = std::make_unique<Form1>(fake.platform, loop, StartOptions{install.path(), [this](const char* name) {
-                                                                       return getenv(name);
-                                                                     }});
+    form = std::make_unique<Form1>(fake.platform, loop,
+                                   StartOptions{install.path(), [this](const char* name) { return getenv(name); }});
     input = std::make_unique<ScreenInput>(*form);
     loop.add_source(input.get());
   }

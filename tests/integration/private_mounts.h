@@ -40,8 +40,10 @@ inline std::string EnterMountNamespace() {
   } else {
     const uid_t uid = geteuid();
     const gid_t gid = getegid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare(CLONE_NEWUSER): ") + std::strerror(errno);
-    if (!WriteFile("/proc/self/setgroups", "deny") || !WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return std::string("unshare(CLONE_NEWUSER): ") + std::strerror(errno);
+    if (!WriteFile("/proc/self/setgroups", "deny") ||
+        !WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
         !WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
       return "cannot map the user namespace";
   }
@@ -53,7 +55,8 @@ inline std::string EnterMountNamespace() {
 }  // namespace detail
 
 // Runs fn in a child whose mounts `setup` changed (setup returns "" or why it failed).
-inline ChildOutcome InChildWithMounts(const std::function<std::string()>& setup, const std::function<std::string()>& fn) {
+inline ChildOutcome InChildWithMounts(const std::function<std::string()>& setup,
+                                      const std::function<std::string()>& fn) {
   int fds[2];
   if (pipe(fds) != 0) return {true, "pipe failed"};
   const pid_t child = fork();

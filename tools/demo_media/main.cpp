@@ -2,9 +2,9 @@
 // in the format its extension says, with the accompaniment on the channel the row says.
 // Songs of the same format and channel share one file (hard links), so a build encodes a
 // dozen files, not sixty. Also writes the applause sound and a background video.
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <gst/gst.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -102,7 +102,9 @@ struct Maker {
     std::cerr << "vocari-demo-media: ffmpeg failed\n  in: " << cmd << "\n";
     return false;
   }
-  static std::string audio(const fs::path& wav) { return "filesrc location=" + q(wav) + " ! wavparse ! audioconvert ! audioresample"; }
+  static std::string audio(const fs::path& wav) {
+    return "filesrc location=" + q(wav) + " ! wavparse ! audioconvert ! audioresample";
+  }
 
   // The master file for one format and channel arrangement; empty path on failure.
   fs::path make(const std::string& ext, Side side) {
@@ -112,7 +114,9 @@ struct Maker {
     const fs::path wav = work / (base + ".wav");
     demo_media::WriteWav(wav, demo_media::Render(song, side));
     const std::string label = fmt::format("Vocari 示範歌曲 {}  伴唱：{}", ext,
-                                          side == Side::Left ? "左聲道" : side == Side::Right ? "右聲道" : "立體");
+                                          side == Side::Left    ? "左聲道"
+                                          : side == Side::Right ? "右聲道"
+                                                                : "立體");
     const fs::path out = work / (base + "." + ext);
     const std::string V = video(label, seed % 2 ? 18 : 0, 640, 360);  // moving ball or bars
     const std::string A = audio(wav);
@@ -128,10 +132,13 @@ struct Maker {
     } else if (ext == "MP3") {
       ok = run_pipeline(A + " ! lamemp3enc bitrate=128 ! xingmux ! id3v2mux ! filesink location=" + q(out));
     } else if (ext == "MPG" || ext == "DAT" || ext == "VOB") {
-      ok = run_pipeline(V + " ! mpeg2enc format=3 ! mpegvideoparse ! queue ! mux. " + A +
-                        " ! avenc_mp2 bitrate=192000 ! mpegaudioparse ! queue ! mux. mpegpsmux name=mux ! filesink location=" + q(out));
+      ok = run_pipeline(
+          V + " ! mpeg2enc format=3 ! mpegvideoparse ! queue ! mux. " + A +
+          " ! avenc_mp2 bitrate=192000 ! mpegaudioparse ! queue ! mux. mpegpsmux name=mux ! filesink location=" +
+          q(out));
     } else if (ext == "AVI") {
-      ok = run_pipeline(V + " ! avenc_mpeg4 bitrate=900000 ! queue ! mux. " + A + " ! lamemp3enc ! queue ! mux. avimux name=mux ! filesink location=" + q(out));
+      ok = run_pipeline(V + " ! avenc_mpeg4 bitrate=900000 ! queue ! mux. " + A +
+                        " ! lamemp3enc ! queue ! mux. avimux name=mux ! filesink location=" + q(out));
     } else if (ext == "MP4") {
       ok = run_pipeline(V + " ! x264enc speed-preset=veryfast bitrate=900 ! h264parse ! queue ! mux. " + A +
                         " ! avenc_aac ! aacparse ! queue ! mux. mp4mux name=mux ! filesink location=" + q(out));
@@ -141,8 +148,9 @@ struct Maker {
     } else if (ext == "RMVB" || ext == "RM") {
       std::cerr << "vocari-demo-media: no ffmpeg, " << out.filename().string()
                 << " holds MPEG video (it still plays; the content is found by its bytes)\n";
-      ok = run_pipeline(V + " ! mpeg2enc format=3 ! mpegvideoparse ! queue ! mux. " + A +
-                        " ! avenc_mp2 ! mpegaudioparse ! queue ! mux. mpegpsmux name=mux ! filesink location=" + q(out));
+      ok =
+          run_pipeline(V + " ! mpeg2enc format=3 ! mpegvideoparse ! queue ! mux. " + A +
+                       " ! avenc_mp2 ! mpegaudioparse ! queue ! mux. mpegpsmux name=mux ! filesink location=" + q(out));
     } else if (ext == "XXX") {
       const fs::path inner = make("MPG", side);
       ok = !inner.empty() && playback::CompressFile(inner, out).ok;
@@ -226,9 +234,10 @@ int main(int argc, char** argv) {
   const fs::path avi = fs::path(install) / "AVI" / "DEMO1.AVI";
   if (!fs::exists(avi)) {
     fs::create_directories(avi.parent_path());
-    run_pipeline(fmt::format("videotestsrc pattern=24 num-buffers={} ! video/x-raw,width=640,height=360,framerate=25/1 ! "
-                             "videoconvert ! avenc_mpeg4 bitrate=600000 ! avimux ! filesink location={}",
-                             static_cast<int>(seconds * 25), q(avi)));
+    run_pipeline(
+        fmt::format("videotestsrc pattern=24 num-buffers={} ! video/x-raw,width=640,height=360,framerate=25/1 ! "
+                    "videoconvert ! avenc_mpeg4 bitrate=600000 ! avimux ! filesink location={}",
+                    static_cast<int>(seconds * 25), q(avi)));
   }
   std::cout << fmt::format("demo songs: {} files from {} encodings, {} failed\n", written, masters.size(), failed);
   return failed ? 1 : 0;

@@ -76,7 +76,8 @@ std::vector<std::int16_t> Render(const Song& song, Side side) {
       const double t = static_cast<double>(i) / kRate;
       const double env = std::min(1.0, t / 0.03) * std::min(1.0, (n.length - t) / 0.08);
       const double vib = 1.0 + 0.004 * std::sin(2 * kPi * 5.5 * t);
-      vocal[a + i] += static_cast<float>(0.30 * env * (std::sin(2 * kPi * f * vib * t) + 0.25 * std::sin(4 * kPi * f * t)));
+      vocal[a + i] +=
+          static_cast<float>(0.30 * env * (std::sin(2 * kPi * f * vib * t) + 0.25 * std::sin(4 * kPi * f * t)));
     }
   }
   const double bar = 4 * song.beat;
@@ -94,7 +95,7 @@ std::vector<std::int16_t> Render(const Song& song, Side side) {
           const double ph = std::fmod(hz(chord[k]) * t, 1.0);
           v += 0.07 * (4 * std::abs(ph - 0.5) - 1);  // triangle
         }
-        v += 0.16 * std::sin(2 * kPi * hz(chord[0] - 12) * t);        // bass
+        v += 0.16 * std::sin(2 * kPi * hz(chord[0] - 12) * t);                  // bass
         if (t < 0.03) v += 0.12 * std::sin(2 * kPi * 90 * t) * (1 - t / 0.03);  // kick
         band[start + i] += static_cast<float>(env * v);
       }
@@ -208,7 +209,9 @@ struct Track {
 
 bool WriteMidi(const std::filesystem::path& file, const Song& song, Side side, bool karaoke, const std::string& title) {
   constexpr int kDivision = 480;
-  const auto tick = [&](double seconds) { return static_cast<std::uint32_t>(std::lround(seconds / song.beat * kDivision)); };
+  const auto tick = [&](double seconds) {
+    return static_cast<std::uint32_t>(std::lround(seconds / song.beat * kDivision));
+  };
   const int band_pan = side == Side::Left ? 0 : side == Side::Right ? 127 : 64;
   const int vocal_pan = side == Side::Left ? 127 : side == Side::Right ? 0 : 64;
 
@@ -239,7 +242,7 @@ bool WriteMidi(const std::filesystem::path& file, const Song& song, Side side, b
   }
 
   Track band;
-  band.event(0, {0xC1, 0});   // piano chords
+  band.event(0, {0xC1, 0});  // piano chords
   band.event(0, {0xB1, 10, band_pan});
   band.event(0, {0xC2, 33});  // bass
   band.event(0, {0xB2, 10, band_pan});

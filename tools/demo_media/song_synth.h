@@ -22,8 +22,8 @@ struct Note {
 struct Song {
   int seed = 0;
   double seconds = 24;
-  double beat = 0.5;                 // seconds per beat
-  std::vector<Note> melody;          // the vocal line
+  double beat = 0.5;                     // seconds per beat
+  std::vector<Note> melody;              // the vocal line
   std::vector<std::vector<int>> chords;  // one chord per bar of four beats
 };
 

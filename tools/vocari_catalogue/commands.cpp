@@ -70,16 +70,14 @@ void PrintReport(const catalogue::ImportReport& report, std::ostream& out) {
   fmt::print(out, "{} rows read: {} added, {} replaced, {} skipped\n", report.rows_read, report.rows_added,
              report.rows_replaced, report.skipped.size());
   for (const auto& note : report.notes) fmt::print(out, "note: {}\n", note);
-  PrintSome(out, report.warnings, "rows with warnings", [&](const catalogue::RowWarning& w) {
-    fmt::print(out, "warning row {}: {}\n", w.position, w.warning);
-  });
+  PrintSome(out, report.warnings, "rows with warnings",
+            [&](const catalogue::RowWarning& w) { fmt::print(out, "warning row {}: {}\n", w.position, w.warning); });
   PrintSome(out, report.skipped, "skipped rows", [&](const catalogue::SkippedRow& skipped) {
     fmt::print(out, "skipped row {}: {}\n", skipped.position, skipped.reason);
   });
 }
 
-int Import(const std::filesystem::path& install_folder, catalogue::RowSource& source, bool replace,
-           std::ostream& out) {
+int Import(const std::filesystem::path& install_folder, catalogue::RowSource& source, bool replace, std::ostream& out) {
   catalogue::ImportOptions options;
   options.replace_all = replace;
   options.progress_every = 5000;
@@ -192,8 +190,7 @@ int RunGenerateDemo(const std::filesystem::path& install_folder, std::ostream& o
   return Import(install_folder, source, true, out);
 }
 
-int RunGenerate(const std::filesystem::path& install_folder, std::size_t songs, std::uint32_t seed,
-                std::ostream& out) {
+int RunGenerate(const std::filesystem::path& install_folder, std::size_t songs, std::uint32_t seed, std::ostream& out) {
   catalogue::SyntheticRowSource source(songs, seed);
   return Import(install_folder, source, true, out);
 }

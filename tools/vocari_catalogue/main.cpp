@@ -1,14 +1,14 @@
 // vocari-catalogue: builds and inspects the song catalogue KTV.db of an install folder.
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <iostream>
 
 #include "app/folders.h"
 #include "catalogue/import.h"
 #include "commands.h"
-#include "scan_command.h"
 #include "platform/catalogue_store.h"
+#include "scan_command.h"
 
 int main(int argc, char** argv) {
   using namespace vocari;
@@ -34,12 +34,14 @@ int main(int argc, char** argv) {
 
   auto* stats_cmd = app.add_subcommand("stats", "count the songs by language, singer group, channel and favourites");
   auto* check_cmd = app.add_subcommand(
-      "check", "list the rows that repeat a song number and the songs whose file is missing (exit code 1 when there "
-               "are any)");
+      "check",
+      "list the rows that repeat a song number and the songs whose file is missing (exit code 1 when there "
+      "are any)");
   bool repair = false;
-  check_cmd->add_flag("--repair", repair,
-                      "delete the rows that repeat a song number, keeping the first of each, and store text that is not UTF-8 "
-                      "(Big5) as UTF-8 (one transaction)");
+  check_cmd->add_flag(
+      "--repair", repair,
+      "delete the rows that repeat a song number, keeping the first of each, and store text that is not UTF-8 "
+      "(Big5) as UTF-8 (one transaction)");
   auto* demo_cmd = app.add_subcommand("generate-demo", "replace the catalogue by the demo catalogue");
   std::size_t songs = 200000;
   std::uint32_t seed = 1;

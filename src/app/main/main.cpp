@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
   idle_video_options.video = &screen.overlay_video();
   idle_video_options.audio_sink_factory = [] { return gst_element_factory_make("fakesink", "muted"); };
   gst::GstMediaGraph idle_video(std::move(idle_video_options));
-  Platform platform{*clock, shell, lock,  screen, fonts, catalogue, sound,
-                    access_tables, mixer, media, midi,  idle_video};
+  Platform platform{*clock, shell,         lock,  screen, fonts, catalogue,
+                    sound,  access_tables, mixer, media,  midi,  idle_video};
 
   // The songs' bus messages are read on this thread once a streaming thread has woken the loop.
   PumpSource media_messages([&media, &idle_video] {

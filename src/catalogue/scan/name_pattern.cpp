@@ -39,13 +39,20 @@ NamePattern::NamePattern(std::string_view text) : text_(text) {
     if (close == std::u32string::npos) throw BadPattern("\"" + text_ + "\": unclosed {");
     const std::string name = EncodeUtf8(chars.substr(i + 1, close - i - 1));
     Kind kind;
-    if (name == "code") kind = Kind::Code;
-    else if (name == "singer") kind = Kind::Singer;
-    else if (name == "title") kind = Kind::Title;
-    else if (name == "lang") kind = Kind::Lang;
-    else if (name == "group") kind = Kind::Group;
-    else if (name == "channel") kind = Kind::Channel;
-    else throw BadPattern("\"" + text_ + "\": unknown placeholder {" + name + "}");
+    if (name == "code")
+      kind = Kind::Code;
+    else if (name == "singer")
+      kind = Kind::Singer;
+    else if (name == "title")
+      kind = Kind::Title;
+    else if (name == "lang")
+      kind = Kind::Lang;
+    else if (name == "group")
+      kind = Kind::Group;
+    else if (name == "channel")
+      kind = Kind::Channel;
+    else
+      throw BadPattern("\"" + text_ + "\": unknown placeholder {" + name + "}");
     if (!segments_.empty() && segments_.back().kind != Kind::Literal) {
       throw BadPattern("\"" + text_ + "\": two placeholders need a separator between them");
     }
@@ -82,8 +89,10 @@ bool NamePattern::MatchFrom(std::size_t segment, const std::u32string& name, con
       case Kind::Code: {
         std::string digits;
         for (const char32_t c : folded.substr(at, end - at)) {
-          if (DigitValue(c) >= 0) digits += static_cast<char>('0' + DigitValue(c));
-          else if (!IsBlank(c)) ok = false;
+          if (DigitValue(c) >= 0)
+            digits += static_cast<char>('0' + DigitValue(c));
+          else if (!IsBlank(c))
+            ok = false;
         }
         if (ok && (digits.empty() || digits.size() > 5)) ok = false;
         if (ok) fields.code = std::string(5 - digits.size(), '0') + digits;

@@ -11,7 +11,7 @@
 namespace vocari::catalogue::scan {
 
 struct NameFields {
-  std::string code;     // five digits, or empty
+  std::string code;  // five digits, or empty
   std::string singer;
   std::string title;
   std::string lang;     // a catalogue language, or empty

@@ -99,10 +99,10 @@ ScanPlan PlanScan(const PlanInput& input) {
     }
     if (total > 0 && gone * 2 > total && !input.remove_missing) {
       hold = true;
-      plan.held_back.push_back(fmt::format(
-          "{}: the files of {} of its {} songs are missing (is the drive mounted?); no song was removed. "
-          "Rescan with --remove-missing if they are really gone.",
-          root.string(), gone, total));
+      plan.held_back.push_back(
+          fmt::format("{}: the files of {} of its {} songs are missing (is the drive mounted?); no song was removed. "
+                      "Rescan with --remove-missing if they are really gone.",
+                      root.string(), gone, total));
     }
   }
   for (std::size_t i = 0; i < songs.size(); ++i) {

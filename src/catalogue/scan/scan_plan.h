@@ -39,15 +39,15 @@ struct PlanItem {
 };
 
 struct ScanPlan {
-  std::vector<PlanItem> items;          // one per found file, same order
-  std::vector<CatalogueSong> removed;   // songs whose files are gone
-  std::vector<std::string> held_back;   // why songs with missing files were kept
-  std::size_t kept_missing = 0;         // songs with missing files that were kept
+  std::vector<PlanItem> items;         // one per found file, same order
+  std::vector<CatalogueSong> removed;  // songs whose files are gone
+  std::vector<std::string> held_back;  // why songs with missing files were kept
+  std::size_t kept_missing = 0;        // songs with missing files that were kept
 };
 
 struct PlanInput {
-  std::vector<std::filesystem::path> roots;        // the scanned folders, absolute
-  std::vector<std::filesystem::path> unreadable;   // folders the walk could not list
+  std::vector<std::filesystem::path> roots;       // the scanned folders, absolute
+  std::vector<std::filesystem::path> unreadable;  // folders the walk could not list
   const std::vector<CatalogueSong>* songs = nullptr;
   const KnownFiles* known = nullptr;
   const std::vector<FoundFile>* found = nullptr;

@@ -60,8 +60,8 @@ DerivedSong DeriveSong(const std::string& path, const std::optional<MediaTags>& 
   }
   for (auto* field : {&row.title, &row.singer}) {
     if (catalogue::CapChars(*field, kMaxFieldChars)) {
-      out.warnings.push_back(fmt::format("{}: {} cut to {} characters", path, field == &row.title ? "title" : "singer",
-                                         kMaxFieldChars));
+      out.warnings.push_back(
+          fmt::format("{}: {} cut to {} characters", path, field == &row.title ? "title" : "singer", kMaxFieldChars));
     }
   }
   row.lang = name.lang;

@@ -45,9 +45,9 @@ struct ScanOptions {
   bool dry_run = false;
   bool remove_missing = false;
   std::unordered_map<std::string, std::string> singer_groups;
-  unsigned threads = 0;            // 0: one per core
-  std::size_t batch_files = 512;   // files read and written per step
-  std::function<bool()> stop;      // polled between steps; true abandons the scan
+  unsigned threads = 0;           // 0: one per core
+  std::size_t batch_files = 512;  // files read and written per step
+  std::function<bool()> stop;     // polled between steps; true abandons the scan
   std::function<void(const ScanProgress&)> progress;
 };
 
@@ -64,10 +64,10 @@ struct ScanReport {
   std::size_t removed = 0;
   std::size_t unchanged = 0;
   std::size_t kept_missing = 0;
-  std::vector<SkippedFile> skipped;     // files left out, with the reason
-  std::vector<std::string> warnings;    // per file (a cut title) or folder
-  std::vector<std::string> held_back;   // why songs with missing files were kept
-  bool interrupted = false;             // stopped: nothing was changed
+  std::vector<SkippedFile> skipped;    // files left out, with the reason
+  std::vector<std::string> warnings;   // per file (a cut title) or folder
+  std::vector<std::string> held_back;  // why songs with missing files were kept
+  bool interrupted = false;            // stopped: nothing was changed
 };
 
 // known: what the last scan saw; on success it becomes what this scan saw (the caller

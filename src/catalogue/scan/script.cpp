@@ -20,8 +20,10 @@ bool IsHan(char32_t c) {
          (c >= 0x20000 && c <= 0x3134F) || c == 0x3007;
 }
 
-bool IsKana(char32_t c) { return (c >= 0x3041 && c <= 0x309F) || (c >= 0x30A0 && c <= 0x30FF && c != 0x30FB) ||
-                                 (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9D); }
+bool IsKana(char32_t c) {
+  return (c >= 0x3041 && c <= 0x309F) || (c >= 0x30A0 && c <= 0x30FF && c != 0x30FB) || (c >= 0x31F0 && c <= 0x31FF) ||
+         (c >= 0xFF66 && c <= 0xFF9D);
+}
 
 bool IsBopomofo(char32_t c) { return c >= 0x3105 && c <= 0x3129; }
 
@@ -44,9 +46,9 @@ int DigitValue(char32_t c) {
 bool IsPunctuationOrSpace(char32_t c) {
   if (c < 0x80) return LatinBaseLetter(c) == 0 && DigitValue(c) < 0;
   return (c >= 0x80 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x206F) ||
-         (c >= 0x3000 && c <= 0x3006) || (c >= 0x3008 && c <= 0x303F) || c == 0x30FB ||
-         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
-         (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65);
+         (c >= 0x3000 && c <= 0x3006) || (c >= 0x3008 && c <= 0x303F) || c == 0x30FB || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) ||
+         (c >= 0xFF5B && c <= 0xFF65);
 }
 
 char32_t HalfWidth(char32_t c) {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "util/csv.h"
 #include "catalogue/scan/song_fields.h"
+#include "util/csv.h"
 
 namespace vocari::catalogue::scan {
 
@@ -23,12 +23,14 @@ constexpr std::string_view kKnownHeader = "vocari-scan\t1";
 
 std::string LowerExtension(const fs::path& file) {
   std::string ext = file.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
 }
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 

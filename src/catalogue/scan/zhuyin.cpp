@@ -8,8 +8,10 @@ namespace {
 
 // Symbol indexes, named for readability of the rules below.
 enum Symbol : int {
+  // clang-format off
   B, P, M, F, D, T, N, L, G, K, H, J, Q, X, ZH, CH, SH, R, Z, C, S, I, U, YU,
   A, O, E, EH, AI, EI, AO, OU, AN, EN, ANG, ENG, ER
+  // clang-format on
 };
 
 // Pinyin reduced to plain lower-case ASCII: tone marks dropped, ü as "v", ê as "E".
@@ -30,6 +32,7 @@ std::string PlainPinyin(std::string_view text) {
     }
     i += len;
     switch (cp) {
+      // clang-format off
       case U'ā': case U'á': case U'ǎ': case U'à': out += 'a'; break;
       case U'ē': case U'é': case U'ě': case U'è': out += 'e'; break;
       case U'ī': case U'í': case U'ǐ': case U'ì': out += 'i'; break;
@@ -39,6 +42,7 @@ std::string PlainPinyin(std::string_view text) {
       case U'ê': case U'ế': case U'ề': out += 'E'; break;
       case U'ḿ': out += 'm'; break;
       case U'ń': case U'ň': case U'ǹ': out += 'n'; break;
+      // clang-format on
       default: break;  // combining tone marks and anything else
     }
   }

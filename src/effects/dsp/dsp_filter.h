@@ -5,9 +5,10 @@
 // `set_format` and `collect` belong to the user-interface thread, which keeps the authoritative list of
 // effects and prepares every effect for the chain's one format there (the host converts the stream to
 // that format, so the streaming thread never prepares or allocates). Each structural change builds a
-// new immutable chain there and hands it to the streaming thread over an SPSC queue; the streaming thread adopts it at the top of its next block and hands the chain it
-// replaced back over a second SPSC queue, to be freed on the user-interface thread. Properties are
-// atomics inside the effects (see effect.h), so FilterInterface's objects are written directly.
+// new immutable chain there and hands it to the streaming thread over an SPSC queue; the streaming thread adopts it at
+// the top of its next block and hands the chain it replaced back over a second SPSC queue, to be freed on the
+// user-interface thread. Properties are atomics inside the effects (see effect.h), so FilterInterface's objects are
+// written directly.
 #include <atomic>
 #include <cstdint>
 #include <memory>

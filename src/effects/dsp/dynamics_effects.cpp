@@ -14,7 +14,6 @@ double smoothing(double ms, int rate) {
   return 1.0 - std::exp(-1.0 / samples);
 }
 
-
 // Gains are recomputed every kControl frames and ramped in between.
 constexpr int kControl = 16;
 
@@ -76,7 +75,7 @@ void DynamicAmplify::reset() {
 }
 
 void DynamicAmplify::process(Block& b) {
-  constexpr double kTarget = 0.5;   // -6 dBFS
+  constexpr double kTarget = 0.5;  // -6 dBFS
   constexpr double kCeiling = 0.98;
   const double rise = control_smoothing(attack_.load(std::memory_order_relaxed), b.rate);
   const double fall = control_smoothing(release_.load(std::memory_order_relaxed), b.rate);
@@ -122,8 +121,8 @@ void EchoDelay::process(Block& b) {
     applied_rate_ = b.rate;
     highpass_filter_.set(BiquadCoeffs::highpass(b.rate, 250.0, std::sqrt(0.5)));
   }
-  const std::size_t delay = static_cast<std::size_t>(
-      std::max<int64_t>(1, int64_t{std::clamp(delay_.load(std::memory_order_relaxed), 10, kMaxDelay)} * b.rate / 10000));
+  const std::size_t delay = static_cast<std::size_t>(std::max<int64_t>(
+      1, int64_t{std::clamp(delay_.load(std::memory_order_relaxed), 10, kMaxDelay)} * b.rate / 10000));
   const int repeats = std::clamp(repeats_.load(std::memory_order_relaxed), 0, kMaxRepeats);
   const float amp = static_cast<float>(std::clamp(amp_.load(std::memory_order_relaxed), 0, 10000)) / 10000.0f;
   const bool highpass = highpass_.load(std::memory_order_relaxed);

@@ -13,8 +13,7 @@ constexpr double kBassCorner = 120.0;
 double db_to_gain(double db) { return std::pow(10.0, db / 20.0); }
 
 // Runs each channel's shelf, skipping channels whose boost is 0 (pass-through).
-void run_shelves(std::array<Biquad, kMaxChannels>& shelf, const std::array<int32_t, kMaxChannels>& boost,
-                 Block& b) {
+void run_shelves(std::array<Biquad, kMaxChannels>& shelf, const std::array<int32_t, kMaxChannels>& boost, Block& b) {
   if (b.channels == 2 && boost[0] != 0 && boost[1] != 0) {
     Biquad::run_pair(shelf[0], shelf[1], b.data, b.frames, 2);
     return;
@@ -133,9 +132,7 @@ void PassFilter::process(Block& b) {
   filter_.run(b.data, b.frames, b.channels);
 }
 
-std::vector<std::pair<std::string, std::string>> PassFilter::properties() const {
-  return {prop("Cutoff", Cutoff())};
-}
+std::vector<std::pair<std::string, std::string>> PassFilter::properties() const { return {prop("Cutoff", Cutoff())}; }
 
 BandPass::BandPass() : Effect(EffectType::BandPass) {
   for (int c = 0; c < kMaxChannels; ++c) {

@@ -84,7 +84,8 @@ void PhaseInvert::process(Block& b) {
   const bool inv0 = invert_[0].load(std::memory_order_relaxed);
   const bool inv1 = invert_[1].load(std::memory_order_relaxed);
   const int ramp = ramp_frames(b.rate);
-  for (auto [value, on] : {std::pair{&into_right_, inv0}, std::pair{&into_left_, inv1}, std::pair{&centre_, inv0 && inv1}}) {
+  for (auto [value, on] :
+       {std::pair{&into_right_, inv0}, std::pair{&into_left_, inv1}, std::pair{&centre_, inv0 && inv1}}) {
     primed_ ? value->set(on ? 1.0f : 0.0f, ramp) : value->jump(on ? 1.0f : 0.0f);
   }
   primed_ = true;

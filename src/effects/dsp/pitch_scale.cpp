@@ -32,8 +32,8 @@ void PitchScale::on_prepare(int rate, int channels) {
   int latency = 0;
   for (double r : {ratio(250), ratio(4000), 1.0}) {
     st_->setPitch(r);
-    latency = std::max(latency, st_->getSetting(SETTING_INITIAL_LATENCY) +
-                                    st_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE));
+    latency =
+        std::max(latency, st_->getSetting(SETTING_INITIAL_LATENCY) + st_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE));
     for (int i = 0; i < 4; ++i) {
       st_->putSamples(silence.data(), kPrimeFrames);
       while (st_->receiveSamples(silence.data(), kPrimeFrames) > 0) {

@@ -123,9 +123,7 @@ void FluidMidiPlayer::Stop() {
   if (synth_) fluid_synth_all_sounds_off(synth_, -1);
 }
 
-bool FluidMidiPlayer::is_playing() const {
-  return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
-}
+bool FluidMidiPlayer::is_playing() const { return player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING; }
 
 void FluidMidiPlayer::SetMasterVolume(int hundredths_db) {
   volume_ = hundredths_db;

@@ -113,8 +113,8 @@ GstElement* GstMediaGraph::make_video_sink() {
     return nullptr;
   }
   GstCaps* caps = gst_caps_from_string("video/x-raw,format=I420");
-  g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 2u, "drop", TRUE, "enable-last-sample", FALSE,
-               "qos", TRUE, nullptr);
+  g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 2u, "drop", TRUE, "enable-last-sample", FALSE, "qos",
+               TRUE, nullptr);
   gst_caps_unref(caps);
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = &GstMediaGraph::on_new_sample;
@@ -177,7 +177,8 @@ OpenResult GstMediaGraph::Open(const std::filesystem::path& path) {
   flags |= kPlayFlagText;
   if (lyric_video) {
     flags |= kPlayFlagVis;
-    if (GstElement* vis = gst_element_factory_make("wavescope", nullptr)) g_object_set(pipeline_, "vis-plugin", vis, nullptr);
+    if (GstElement* vis = gst_element_factory_make("wavescope", nullptr))
+      g_object_set(pipeline_, "vis-plugin", vis, nullptr);
   } else {
     flags &= ~kPlayFlagVis;
   }
@@ -447,9 +448,8 @@ GstFlowReturn GstMediaGraph::on_new_sample(GstAppSink* appsink, gpointer data) {
           frame->strides[i] = GST_VIDEO_FRAME_PLANE_STRIDE(&frame->frame, i);
         }
         const int par_n = GST_VIDEO_INFO_PAR_N(&info), par_d = GST_VIDEO_INFO_PAR_D(&info);
-        frame->display_aspect = frame->height > 0 && par_d > 0
-                                    ? static_cast<double>(frame->width) * par_n / (frame->height * par_d)
-                                    : 0.0;
+        frame->display_aspect =
+            frame->height > 0 && par_d > 0 ? static_cast<double>(frame->width) * par_n / (frame->height * par_d) : 0.0;
         s->video->push_video_frame(std::move(frame));
       }
     }

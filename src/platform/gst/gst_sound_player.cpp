@@ -93,8 +93,7 @@ void GstSoundPlayer::Beep(int frequency_hz, int duration_ms) {
 bool GstSoundPlayer::playing() {
   if (!pipeline_) return false;
   GstBus* bus = gst_element_get_bus(pipeline_);
-  GstMessage* msg =
-      gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  GstMessage* msg = gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
   gst_object_unref(bus);
   if (!msg) return true;
   gst_message_unref(msg);

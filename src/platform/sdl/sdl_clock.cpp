@@ -9,9 +9,7 @@ namespace vocari::sdl {
 
 SdlClock::SdlClock() : origin_(std::chrono::steady_clock::now()), wake_event_(SDL_RegisterEvents(1)) {}
 
-Micros SdlClock::now() const {
-  return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - origin_);
-}
+Micros SdlClock::now() const { return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - origin_); }
 
 void SdlClock::wait_until(Micros deadline) {
   int ms = -1;

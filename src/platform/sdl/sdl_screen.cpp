@@ -190,15 +190,14 @@ bool SdlScreen::poll(InputEvent& out) {
           return true;
         }
         break;
-      default:
-        break;  // wake-ups and everything else
+      default: break;  // wake-ups and everything else
     }
   }
   return false;
 }
 
-void SdlScreen::measure(const std::string& text, const std::string& font_name, double size_pt, bool bold,
-                        int& width_px, int& height_px) const {
+void SdlScreen::measure(const std::string& text, const std::string& font_name, double size_pt, bool bold, int& width_px,
+                        int& height_px) const {
   width_px = height_px = 0;
   TTF_Font* font = fonts_.get(font_name, size_pt, bold);
   if (!font) return;
@@ -303,11 +302,10 @@ SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c, const SDL_Rect& view, in
 
 SdlScreen::Cached* SdlScreen::caption_texture(const CaptionDraw& c, bool sung, const SDL_Rect& view) {
   Cached& entry = cache_[sung ? c.name + "\x1fsung" : c.name];
-  const std::uint64_t revision = sung ? c.revision ^ (std::uint64_t{c.wipe_in_color} << 20) ^
-                                            (std::uint64_t{c.wipe_out_color} << 44)
-                                      : c.revision;
-  const bool same_view = entry.view.x == view.x && entry.view.y == view.y && entry.view.w == view.w &&
-                         entry.view.h == view.h;
+  const std::uint64_t revision =
+      sung ? c.revision ^ (std::uint64_t{c.wipe_in_color} << 20) ^ (std::uint64_t{c.wipe_out_color} << 44) : c.revision;
+  const bool same_view =
+      entry.view.x == view.x && entry.view.y == view.y && entry.view.w == view.w && entry.view.h == view.h;
   if (!entry.texture || entry.revision != revision || !same_view) {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
     entry.texture = nullptr;

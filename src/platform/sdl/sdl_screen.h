@@ -26,8 +26,8 @@ class SdlScreen : public Screen, public osd::TextMeasurer {
   void present(const DrawList& frame) override;
   bool screenshot(const std::filesystem::path& png) override;
   void show_cursor(bool visible) override;
-  void measure_text(const std::string& text, const std::string& font_name, double size_pt, bool bold,
-                    int& width_px, int& height_px) override;
+  void measure_text(const std::string& text, const std::string& font_name, double size_pt, bool bold, int& width_px,
+                    int& height_px) override;
   void measure(const std::string& text, const std::string& font_name, double size_pt, bool bold, int& width_px,
                int& height_px) const override;
 

@@ -129,11 +129,14 @@ struct AccessFile::Impl {
 AccessFile::AccessFile(const std::filesystem::path& file) : file_(file), impl_(std::make_unique<Impl>()) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
-    throw ImportError(fmt::format("{}: {}", file.string(), std::filesystem::exists(file, ec) ? "not a file" : "no such file"));
+    throw ImportError(
+        fmt::format("{}: {}", file.string(), std::filesystem::exists(file, ec) ? "not a file" : "no such file"));
   }
-  if (auto problem = HeaderProblem(file); !problem.empty()) throw ImportError(fmt::format("{}: {}", file.string(), problem));
+  if (auto problem = HeaderProblem(file); !problem.empty())
+    throw ImportError(fmt::format("{}: {}", file.string(), problem));
   impl_->mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
-  if (impl_->mdb == nullptr) throw ImportError(fmt::format("{}: unsupported or damaged Access database", file.string()));
+  if (impl_->mdb == nullptr)
+    throw ImportError(fmt::format("{}: unsupported or damaged Access database", file.string()));
   if (mdb_read_catalog(impl_->mdb, MDB_TABLE) == nullptr) {
     throw ImportError(fmt::format("{}: the table list cannot be read (damaged file)", file.string()));
   }
@@ -169,8 +172,8 @@ std::unique_ptr<catalogue::RowSource> OpenAccessCatalogue(const std::filesystem:
   if (!table) {
     std::string tables;
     for (const auto& name : access->TableNames()) tables += (tables.empty() ? "" : ", ") + name;
-    throw ImportError(fmt::format("{}: no table KTV (the file holds: {})", file.string(),
-                                  tables.empty() ? "no tables" : tables));
+    throw ImportError(
+        fmt::format("{}: no table KTV (the file holds: {})", file.string(), tables.empty() ? "no tables" : tables));
   }
   return std::make_unique<AccessCatalogueSource>(std::move(access), std::move(table));
 }

@@ -5,7 +5,7 @@
 namespace vocari::sqlite {
 
 std::vector<AccessRow> MdbAccessTableReader::ReadRows(const std::filesystem::path& file, const std::string& table,
-                                                       std::size_t max_rows) {
+                                                      std::size_t max_rows) {
   try {
     AccessFile access(file);
     auto reader = access.OpenTable(table);

@@ -24,8 +24,8 @@ catalogue::ImportReport ImportIntoCatalogue(const std::filesystem::path& db_file
                                             const catalogue::ImportProgress& progress = {});
 
 struct StartupCatalogue {
-  std::unique_ptr<CatalogueStore> store;                 // null: the folder has no catalogue
-  std::optional<catalogue::ImportReport> imported;       // set when KTV.MDB was imported now
+  std::unique_ptr<CatalogueStore> store;            // null: the folder has no catalogue
+  std::optional<catalogue::ImportReport> imported;  // set when KTV.MDB was imported now
 };
 
 // Start-up: opens KTV.db; when it is absent and KTV.MDB exists, imports that first (the

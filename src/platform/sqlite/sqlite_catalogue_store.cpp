@@ -174,7 +174,8 @@ class SqliteBatch final : public CatalogueWriteBatch {
       }
     }
     for (const auto& fix : fixes) {
-      auto stmt = db_.Prepare(fmt::format("UPDATE KTV SET {} = ?1 WHERE rowid = ?2", catalogue::kColumnNames[fix.column]));
+      auto stmt =
+          db_.Prepare(fmt::format("UPDATE KTV SET {} = ?1 WHERE rowid = ?2", catalogue::kColumnNames[fix.column]));
       stmt.Bind(1, fix.text).Bind(2, fix.rowid).Run();
     }
     return fixes.size();
@@ -217,7 +218,8 @@ class SqliteCatalogueStore final : public CatalogueStore {
     // Num equal to the text has the text's leading number, so the second range is exact.
     auto stmt = db_->Prepare("SELECT * FROM (" + kSelectColumns + ", rowid AS r FROM KTV " +
                              "WHERE Lang = ?1 AND CAST(Num AS INTEGER) > 9 "
-                             "UNION ALL " + kSelectColumns + ", rowid AS r FROM KTV " +
+                             "UNION ALL " +
+                             kSelectColumns + ", rowid AS r FROM KTV " +
                              "WHERE Lang = ?1 AND CAST(Num AS INTEGER) = CAST(TRIM(?2) AS INTEGER) "
                              "AND NOT (CAST(Num AS INTEGER) > 9) AND TRIM(Num) = TRIM(?2)) ORDER BY r");
     stmt.Bind(1, lang).Bind(2, count_text);
@@ -225,8 +227,7 @@ class SqliteCatalogueStore final : public CatalogueStore {
   }
 
   std::vector<SongRecord> FindBySinger(std::string_view group, std::string_view name, SingerMatch match) override {
-    const std::string singer =
-        match == SingerMatch::Whole ? "TRIM(Singer) = ?2 " : "TRIM(SUBSTR(Singer, 1, 6)) = ?2 ";
+    const std::string singer = match == SingerMatch::Whole ? "TRIM(Singer) = ?2 " : "TRIM(SUBSTR(Singer, 1, 6)) = ?2 ";
     auto stmt = db_->Prepare(kSelect + "WHERE " + kGroup + "AND " + singer + "ORDER BY rowid");
     stmt.Bind(1, group).Bind(2, name);
     return ReadAll(stmt);
@@ -359,10 +360,9 @@ void CheckCatalogueFile(const std::filesystem::path& file) {
   if (!ec && wal_size > 0) return;
   const std::uintmax_t expected = std::uintmax_t{pages} * page_size;
   if (size < expected) {
-    throw CatalogueError(
-        fmt::format("{}: the file is cut short ({} of {} bytes); database disk image is malformed", file.string(),
-                    size, expected),
-        CatalogueProblem::Damaged);
+    throw CatalogueError(fmt::format("{}: the file is cut short ({} of {} bytes); database disk image is malformed",
+                                     file.string(), size, expected),
+                         CatalogueProblem::Damaged);
   }
 }
 
@@ -374,8 +374,7 @@ void CheckSchema(Db& db, const std::filesystem::path& file, bool create_table) {
     problem = SchemaProblem(db);
   } catch (const SqliteError& e) {
     if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT) {
-      throw SqliteError(fmt::format("{}: not a catalogue database ({})", file.string(),
-                                    sqlite3_errmsg(db.handle())),
+      throw SqliteError(fmt::format("{}: not a catalogue database ({})", file.string(), sqlite3_errmsg(db.handle())),
                         e.code());
     }
     throw;

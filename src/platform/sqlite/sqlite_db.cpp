@@ -82,9 +82,7 @@ void Stmt::Run() {
   }
 }
 
-std::string Stmt::Text(int column) const {
-  return text::to_valid_utf8(RawText(column), text::Encoding::Big5);
-}
+std::string Stmt::Text(int column) const { return text::to_valid_utf8(RawText(column), text::Encoding::Big5); }
 
 std::string_view Stmt::RawText(int column) const {
   const auto* text = sqlite3_column_text(stmt_, column);
@@ -126,8 +124,8 @@ Stmt Db::Prepare(const std::string& sql) {
   auto found = cache_.find(sql);
   if (found == cache_.end()) {
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                                      nullptr);
+    const int rc =
+        sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) Fail(rc, sql);
     found = cache_.emplace(sql, stmt).first;
   }

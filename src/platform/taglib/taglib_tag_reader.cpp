@@ -22,10 +22,11 @@ std::string Trimmed(const TagLib::String& text) {
 }  // namespace
 
 bool TagLibTagReader::MayHaveTags(const std::filesystem::path& file) const {
-  static constexpr std::array<std::string_view, 10> kTagged = {".mp3", ".wav", ".mp4", ".m4a", ".m4v", ".wmv",
-                                                               ".wma", ".asf", ".ogg", ".flac"};
+  static constexpr std::array<std::string_view, 10> kTagged = {".mp3", ".wav", ".mp4", ".m4a", ".m4v",
+                                                               ".wmv", ".wma", ".asf", ".ogg", ".flac"};
   std::string ext = file.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return std::find(kTagged.begin(), kTagged.end(), ext) != kTagged.end();
 }
 

@@ -319,9 +319,7 @@ std::optional<double> ParseLrcTime(std::string_view stamp) {
   return value;
 }
 
-LyricDocument ParseLrc(std::string_view bytes, const LrcOptions& options) {
-  return LrcReader(options).read(bytes);
-}
+LyricDocument ParseLrc(std::string_view bytes, const LrcOptions& options) { return LrcReader(options).read(bytes); }
 
 std::optional<LyricDocument> LoadLrcFile(const std::filesystem::path& path, const LrcOptions& options) {
   const auto bytes = ReadFileBounded(path, kMaxLrcBytes + 1);  // one more: the reader cuts at a line end

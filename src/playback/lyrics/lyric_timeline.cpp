@@ -11,7 +11,8 @@ namespace vocari::lyrics {
 
 LyricTimeline::LyricTimeline(LyricDocument document) : doc_(std::move(document)) {
   auto& lines = doc_.lines;
-  std::stable_sort(lines.begin(), lines.end(), [](const LyricLine& a, const LyricLine& b) { return a.start < b.start; });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const LyricLine& a, const LyricLine& b) { return a.start < b.start; });
   starts_.reserve(lines.size());
   before_.reserve(lines.size());
   chars_.reserve(lines.size());
@@ -72,7 +73,8 @@ LyricView LyricTimeline::At(double position) const {
   };
 
   // The last line that has started; `count` of them.
-  const auto count = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin());
+  const auto count =
+      static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin());
   if (count > 0 && position < lines[count - 1].end) {
     const std::size_t i = count - 1;
     view.phase = LyricPhase::Singing;

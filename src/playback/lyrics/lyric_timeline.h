@@ -34,22 +34,22 @@ enum class LyricPhase {
 
 // One of the two lyric rows of the screen.
 struct LyricRow {
-  int line = -1;              // index in the document, -1 for an empty row
+  int line = -1;  // index in the document, -1 for an empty row
   std::string_view text;
-  double wipe = 0;            // 0..1 of the row's characters already sung
+  double wipe = 0;  // 0..1 of the row's characters already sung
 };
 
 // Everything the lyric screen shows at one position. Seconds; wipes 0..1 in characters. Built
 // by LyricTimeline::At on the user-interface thread; its views borrow the timeline's document.
 struct LyricView {
   LyricPhase phase = LyricPhase::NoLyrics;
-  std::string_view title;     // for the title card; empty when the file names none
+  std::string_view title;  // for the title card; empty when the file names none
   std::string_view artist;
   std::array<LyricRow, 2> rows;  // [0] upper, [1] lower
-  int current_line = -1;      // the line being sung (Singing only)
+  int current_line = -1;         // the line being sung (Singing only)
   std::string_view current_text;
-  double wipe = 0;            // of the current line, in characters: 0..1
-  int next_line = -1;         // the line sung next, -1 when none
+  double wipe = 0;     // of the current line, in characters: 0..1
+  int next_line = -1;  // the line sung next, -1 when none
   std::string_view next_text;
   double seconds_to_next = 0;  // Waiting and TitleCard: until next_line starts (for a countdown)
 };
@@ -71,9 +71,9 @@ class LyricTimeline {
 
  private:
   LyricDocument doc_;
-  std::vector<double> starts_;                     // line starts, for the binary search
-  std::vector<std::vector<std::size_t>> before_;   // per line: characters before each syllable
-  std::vector<std::size_t> chars_;                 // per line: characters of its syllables
+  std::vector<double> starts_;                    // line starts, for the binary search
+  std::vector<std::vector<std::size_t>> before_;  // per line: characters before each syllable
+  std::vector<std::size_t> chars_;                // per line: characters of its syllables
 };
 
 // The timeline of a lyric song's file: an .LRC or .KAR file (extension in any case) gives its

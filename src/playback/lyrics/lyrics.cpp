@@ -23,9 +23,7 @@ void SpreadCharactersLinearly(LyricLine& line) {
   }
 }
 
-std::string_view CapChars(std::string_view utf8, std::size_t max_chars) {
-  return text::take_chars(utf8, max_chars);
-}
+std::string_view CapChars(std::string_view utf8, std::size_t max_chars) { return text::take_chars(utf8, max_chars); }
 
 std::size_t CharCount(std::string_view utf8) { return text::count_chars(utf8); }
 

@@ -48,11 +48,11 @@ struct LyricDocument {
   std::string title;
   std::string artist;
   std::string album;
-  std::string author;    // LRC [by:], who wrote the lyric file
-  std::string language;  // LRC [la:]/[lang:], KAR @L
+  std::string author;             // LRC [by:], who wrote the lyric file
+  std::string language;           // LRC [la:]/[lang:], KAR @L
   std::vector<std::string> info;  // KAR @I lines and further @T lines
-  int offset_ms = 0;     // LRC [offset:], already applied to every time below
-  double length = 0;     // the song's length when the file says it (LRC [length:], KAR last event); 0 unknown
+  int offset_ms = 0;              // LRC [offset:], already applied to every time below
+  double length = 0;              // the song's length when the file says it (LRC [length:], KAR last event); 0 unknown
   std::vector<LyricLine> lines;
 };
 

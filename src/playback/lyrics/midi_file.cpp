@@ -63,7 +63,8 @@ std::string_view unwrap_rmid(std::string_view bytes) {
   std::size_t pos = 12;
   while (pos + 8 <= bytes.size()) {
     const std::uint32_t size = le32(bytes.substr(pos + 4, 4));
-    if (bytes.substr(pos, 4) == "data") return bytes.substr(pos + 8, std::min<std::size_t>(size, bytes.size() - pos - 8));
+    if (bytes.substr(pos, 4) == "data")
+      return bytes.substr(pos + 8, std::min<std::size_t>(size, bytes.size() - pos - 8));
     pos += 8 + static_cast<std::size_t>(size) + (size & 1);
   }
   return bytes;
@@ -157,7 +158,8 @@ MidiScan ScanMidi(std::string_view bytes) {
   }
   scan.ok = true;
   scan.format = (static_cast<std::uint8_t>(bytes[8]) << 8) | static_cast<std::uint8_t>(bytes[9]);
-  scan.division = static_cast<std::uint16_t>((static_cast<std::uint8_t>(bytes[12]) << 8) | static_cast<std::uint8_t>(bytes[13]));
+  scan.division =
+      static_cast<std::uint16_t>((static_cast<std::uint8_t>(bytes[12]) << 8) | static_cast<std::uint8_t>(bytes[13]));
   std::size_t pos = 8 + static_cast<std::size_t>(std::min<std::uint32_t>(header_length, bytes.size()));
   std::size_t events = 0;
   while (pos + 8 <= bytes.size() && scan.tracks < kMaxMidiTracks) {
@@ -187,7 +189,8 @@ TempoMap::TempoMap(std::uint16_t division, std::vector<TempoChange> tempos) {
     division = 0;
   }
   const double ticks_per_quarter = division == 0 ? 96.0 : division;
-  std::stable_sort(tempos.begin(), tempos.end(), [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+  std::stable_sort(tempos.begin(), tempos.end(),
+                   [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
   segments_.push_back(Segment{0, 0.0, kDefaultMicrosPerQuarter / 1e6 / ticks_per_quarter});
   for (const TempoChange& change : tempos) {
     const double per_tick = change.micros_per_quarter / 1e6 / ticks_per_quarter;

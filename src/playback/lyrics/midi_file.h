@@ -28,7 +28,7 @@ struct MidiText {
   std::uint64_t tick = 0;
   std::uint8_t type = 0;  // meta type: 0x01 text, 0x05 lyric
   std::uint16_t track = 0;
-  std::string bytes;      // as in the file, encoding unknown
+  std::string bytes;  // as in the file, encoding unknown
 };
 
 // A set-tempo meta event (0x51): microseconds per quarter note from `tick` on.
@@ -39,14 +39,14 @@ struct TempoChange {
 
 // What ScanMidi found: a plain value (ticks, not seconds; TempoMap converts).
 struct MidiScan {
-  bool ok = false;        // an MThd header was found; the rest is best effort
-  std::string problem;    // first thing that was wrong, for the log; empty when none
+  bool ok = false;      // an MThd header was found; the rest is best effort
+  std::string problem;  // first thing that was wrong, for the log; empty when none
   int format = 0;
   std::uint16_t division = 0;
-  std::size_t tracks = 0;  // MTrk chunks read
+  std::size_t tracks = 0;           // MTrk chunks read
   std::vector<TempoChange> tempos;  // file order per track, tracks one after another
   std::vector<MidiText> texts;
-  std::uint64_t last_tick = 0;      // the latest event of any track
+  std::uint64_t last_tick = 0;  // the latest event of any track
 };
 
 MidiScan ScanMidi(std::string_view bytes);

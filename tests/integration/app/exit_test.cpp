@@ -38,8 +38,8 @@ struct ExitRun : ::testing::Test {
     if (pid == 0) {
       setenv("XDG_RUNTIME_DIR", work.path().c_str(), 1);
       setenv("XDG_CACHE_HOME", (work / "cache").c_str(), 1);
-      const std::string out = (work / "out").string(), wav = (work / "out.wav").string(),
-                        s = (work / "s.txt").string(), folder = install.path().string();
+      const std::string out = (work / "out").string(), wav = (work / "out.wav").string(), s = (work / "s.txt").string(),
+                        folder = install.path().string();
       if (!freopen(out.c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
       execl(binary.c_str(), "vocari", "--headless", "--install-folder", folder.c_str(), "--audio-out", wav.c_str(),
             "--script", s.c_str(), static_cast<char*>(nullptr));

@@ -32,8 +32,8 @@ TEST_F(HeadlessRun, ADamagedCatalogueGetsABoxNamingTheFileAndTheProblem) {
 // Catalogue text in Big5 or in no encoding at all reaches the screen and the dump as UTF-8.
 TEST_F(HeadlessRun, CatalogueTextThatIsNotUtf8IsShownAndDumped) {
   testing_sqlite::Exec(install / "KTV.db",
-       "UPDATE KTV SET KtvName = CAST(X'AC50AAC5' AS TEXT), KtvPath = '' WHERE KtvCode = '12345';"
-       "UPDATE KTV SET KtvName = CAST(X'6162FFFE' AS TEXT), KtvPath = '' WHERE KtvCode = '12346';");
+                       "UPDATE KTV SET KtvName = CAST(X'AC50AAC5' AS TEXT), KtvPath = '' WHERE KtvCode = '12345';"
+                       "UPDATE KTV SET KtvName = CAST(X'6162FFFE' AS TEXT), KtvPath = '' WHERE KtvCode = '12346';");
   const RunResult r = run("wait 2\ntype 12345\nwait 1\ndump\ntype 12346\nwait 1\ndump\nquit\n", install.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto dumps = r.dumps();

@@ -59,8 +59,8 @@ TEST_F(HeadlessRun, ABadScriptLineIsReportedAndTheRestRuns) {
 // Each script line runs after the previous line's key has been handled: a dump right after a
 // key shows what the key did, and one after a typed number shows the lookup's result.
 TEST_F(HeadlessRun, ADumpAfterAKeyShowsWhatTheKeyDid) {
-  const RunResult r = run("wait 3\nkey S\ndump\nkey S\ndump\ntype 12341\ndump\nkey F99999999999\nquit\n",
-                          install.path());
+  const RunResult r =
+      run("wait 3\nkey S\ndump\nkey S\ndump\ntype 12341\ndump\nkey F99999999999\nquit\n", install.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto dumps = r.dumps();
   ASSERT_EQ(dumps.size(), 3u) << r.out;
@@ -79,8 +79,8 @@ TEST_F(HeadlessRun, ASecondCopyEndsAtOnceWhileTheFirstRuns) {
   work.write("bg.txt", "dump\nwait 60\nquit\n");
   const std::string bg = "env XDG_RUNTIME_DIR='" + runtime.path().string() + "' '" + binary.string() +
                          "' --headless --install-folder '" + install.path().string() + "' --script '" +
-                         (work / "bg.txt").string() + "' > '" + (work / "bg.out").string() +
-                         "' 2>&1 & echo $! > '" + (work / "bg.pid").string() + "'";
+                         (work / "bg.txt").string() + "' > '" + (work / "bg.out").string() + "' 2>&1 & echo $! > '" +
+                         (work / "bg.pid").string() + "'";
   ASSERT_EQ(std::system(bg.c_str()), 0);
   for (int i = 0; i < 600 && fakes::TempFolder::read(work / "bg.out").find('{') == std::string::npos; ++i)
     std::system("sleep 0.1");
@@ -110,10 +110,10 @@ TEST_F(HeadlessRun, ALyricSongShowsItsLinesWipedAsTheTimingSays) {
   sqlite3_close(db);
   fs::remove_all(install / "PIC");
   const fs::path shot[3] = {work / "a.png", work / "b.png", work / "c.png"};
-  const RunResult r = run("wait 2\ntype 12343\nwait 1\ndump\nscreenshot " + shot[0].string() +
-                              "\nwait 5\ndump\nscreenshot " + shot[1].string() + "\nwait 4\ndump\nscreenshot " +
-                              shot[2].string() + "\nquit\n",
-                          install.path());
+  const RunResult r =
+      run("wait 2\ntype 12343\nwait 1\ndump\nscreenshot " + shot[0].string() + "\nwait 5\ndump\nscreenshot " +
+              shot[1].string() + "\nwait 4\ndump\nscreenshot " + shot[2].string() + "\nquit\n",
+          install.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto dumps = r.dumps();
   ASSERT_EQ(dumps.size(), 3u) << r.out;
@@ -133,8 +133,8 @@ TEST_F(HeadlessRun, ALyricSongShowsItsLinesWipedAsTheTimingSays) {
     return n;
   };
   const struct {
-    const char* line;    // the line being sung, "" none
-    double start, end;   // its timing
+    const char* line;   // the line being sung, "" none
+    double start, end;  // its timing
   } moments[] = {{"", 0, 0}, {"海風吹過沙灘", 4, 8}, {"我在這裡等你", 8, 12}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -172,9 +172,9 @@ TEST_F(HeadlessRun, TheMenusListFiveCharacterMandarinSongsInStrokeOrderAndQueueO
   // A script line runs as soon as the one before lets events run; the pauses keep each key
   // after the last one has been handled, as a person pressing them would.
   std::string script = "wait 3\n";
-  for (const char* line : {"key Ctrl+A", "dump", "key Enter", "key Right", "dump", "key Enter", "key Enter", "dump",
-                           "key Down", "key Down", "key Enter", "dump", "key Esc", "dump", "key Esc", "key Esc", "dump",
-                           "key Esc", "dump"})
+  for (const char* line :
+       {"key Ctrl+A", "dump", "key Enter", "key Right", "dump", "key Enter", "key Enter", "dump", "key Down",
+        "key Down", "key Enter", "dump", "key Esc", "dump", "key Esc", "key Esc", "dump", "key Esc", "dump"})
     script += std::string(line) + "\nwait 0.3\n";
   const RunResult r = run(script + "quit\n", install.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;

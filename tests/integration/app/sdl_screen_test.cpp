@@ -30,8 +30,8 @@ TEST(SdlScreen, DrawsALetterboxedFrameAndAScreenshotAtLogicalSize) {
   c.font_name = "標楷體";
   c.font_size = 27.75;
   c.bold = true;
-  c.in_color = 255;       // red
-  c.out_color = 65535;    // yellow
+  c.in_color = 255;     // red
+  c.out_color = 65535;  // yellow
   c.left = 15 * 20;
   c.top = 15 * 30;
   int w = 0, h = 0;

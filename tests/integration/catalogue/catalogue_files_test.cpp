@@ -34,8 +34,9 @@ TEST(ImportIntoCatalogue, CsvCreatesThenUpdatesTheCatalogue) {
   fakes::TempFolder dir;
   const auto db = sqlite::CatalogueDbPath(dir.path());
   {
-    catalogue::CsvRowSource csv("KtvCode,KtvName,Singer,Lang,Num\n00001,星空,林雅婷,國語,2\n00002,\"Say \"\"Hi\"\"\",O'Brien,英語,8\n",
-                                "a.csv", catalogue::CsvEncoding::Auto);
+    catalogue::CsvRowSource csv(
+        "KtvCode,KtvName,Singer,Lang,Num\n00001,星空,林雅婷,國語,2\n00002,\"Say \"\"Hi\"\"\",O'Brien,英語,8\n", "a.csv",
+        catalogue::CsvEncoding::Auto);
     const auto report = sqlite::ImportIntoCatalogue(db, csv, {});
     EXPECT_TRUE(report.committed);
     EXPECT_EQ(report.rows_added, 2u);

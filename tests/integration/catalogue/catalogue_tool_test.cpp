@@ -37,7 +37,8 @@ class CatalogueTool : public ::testing::Test {
     const std::string command = "'" + tool_.string() + "' --install-folder '" + dir_.path().string() + "' " + args +
                                 " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
-    ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, fakes::TempFolder::read(out), fakes::TempFolder::read(err)};
+    ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, fakes::TempFolder::read(out),
+                fakes::TempFolder::read(err)};
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return run;

@@ -142,25 +142,26 @@ TEST(ReadOnlyCatalogue, OpensAndReadsWhereNothingCanBeWritten) {
     fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    const auto outcome = InChildWithMounts(
-        [&] { return testing_mounts::MakeReadOnly(dir.path()); },
-        [&]() -> std::string {
-          try {
-            auto store = sqlite::OpenSqliteCatalogue(db, sqlite::OpenMode::Existing);
-            const auto row = store->FindByCode("12345");
-            if (!row) return "no song 12345";
-            if (store->FindByLanguageAndCount("國語", 2).empty()) return "the search found nothing";
-            try {
-              store->UpdateField("12345", EditableField::Lang, "台語");
-              return "the edit was reported as written";
-            } catch (const CatalogueError& e) {
-              if (e.problem() != CatalogueProblem::ReadOnly) return std::string("edit failed as: ") + e.what();
-            }
-            return store->FindByCode("12345")->lang == row->lang ? "" : "the row changed";
-          } catch (const std::exception& e) {
-            return std::string("failed: ") + e.what();
-          }
-        });
+    const auto outcome =
+        InChildWithMounts([&] { return testing_mounts::MakeReadOnly(dir.path()); },
+                          [&]() -> std::string {
+                            try {
+                              auto store = sqlite::OpenSqliteCatalogue(db, sqlite::OpenMode::Existing);
+                              const auto row = store->FindByCode("12345");
+                              if (!row) return "no song 12345";
+                              if (store->FindByLanguageAndCount("國語", 2).empty()) return "the search found nothing";
+                              try {
+                                store->UpdateField("12345", EditableField::Lang, "台語");
+                                return "the edit was reported as written";
+                              } catch (const CatalogueError& e) {
+                                if (e.problem() != CatalogueProblem::ReadOnly)
+                                  return std::string("edit failed as: ") + e.what();
+                              }
+                              return store->FindByCode("12345")->lang == row->lang ? "" : "the row changed";
+                            } catch (const std::exception& e) {
+                              return std::string("failed: ") + e.what();
+                            }
+                          });
     fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
     if (outcome.skipped) GTEST_SKIP() << "cannot make a read-only folder here: " << outcome.text;
     EXPECT_EQ(outcome.text, "");
@@ -176,28 +177,27 @@ TEST(FullDisk, TheCatalogueOpensReadOnly) {
     fakes::TempFolder dir;
     const auto disk = dir / "disk";
     fs::create_directory(disk);
-    const auto outcome = InChildWithMounts(
-        [&] { return testing_mounts::MountSmallDisk(disk, 2 << 20); },
-        [&]() -> std::string {
-          try {
-            const auto db = DemoCatalogue(disk, journal);
-            // Fill the disk.
-            std::ofstream filler(disk / "filler", std::ios::binary);
-            const std::string block(4096, 'x');
-            while (filler.write(block.data(), block.size())) {
-            }
-            auto store = sqlite::OpenSqliteCatalogue(db, sqlite::OpenMode::Existing);
-            if (!store->FindByCode("12345")) return "no song 12345";
-            try {
-              store->UpdateField("12345", EditableField::Lang, "台語");
-              return "the edit was reported as written";
-            } catch (const CatalogueError&) {
-            }
-            return "";
-          } catch (const std::exception& e) {
-            return std::string("failed: ") + e.what();
-          }
-        });
+    const auto outcome = InChildWithMounts([&] { return testing_mounts::MountSmallDisk(disk, 2 << 20); },
+                                           [&]() -> std::string {
+                                             try {
+                                               const auto db = DemoCatalogue(disk, journal);
+                                               // Fill the disk.
+                                               std::ofstream filler(disk / "filler", std::ios::binary);
+                                               const std::string block(4096, 'x');
+                                               while (filler.write(block.data(), block.size())) {
+                                               }
+                                               auto store = sqlite::OpenSqliteCatalogue(db, sqlite::OpenMode::Existing);
+                                               if (!store->FindByCode("12345")) return "no song 12345";
+                                               try {
+                                                 store->UpdateField("12345", EditableField::Lang, "台語");
+                                                 return "the edit was reported as written";
+                                               } catch (const CatalogueError&) {
+                                               }
+                                               return "";
+                                             } catch (const std::exception& e) {
+                                               return std::string("failed: ") + e.what();
+                                             }
+                                           });
     if (outcome.skipped) GTEST_SKIP() << "cannot mount a small disk here: " << outcome.text;
     EXPECT_EQ(outcome.text, "");
   }

@@ -59,8 +59,8 @@ class ScanTool : public ::testing::Test {
 
   int Tool(const fs::path& install, const std::string& args, std::string* out = nullptr) {
     const auto file = work_ / "tool.out";
-    const std::string command = "'" + tool_.string() + "' --install-folder '" + install.string() + "' " + args +
-                                " >'" + file.string() + "' 2>&1";
+    const std::string command = "'" + tool_.string() + "' --install-folder '" + install.string() + "' " + args + " >'" +
+                                file.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     if (out != nullptr) *out = fakes::TempFolder::read(file);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -148,7 +148,8 @@ TEST_F(ScanTool, AKilledOrInterruptedScanLeavesTheCatalogueAsItWas) {
   EXPECT_NE(out.find("added 0, updated 0, moved 1, removed 10, unchanged 5989"), std::string::npos) << out;
   const auto after = Rows(install);
   EXPECT_EQ(after.size(), 5991u);
-  const auto moved = std::find_if(after.begin(), after.end(), [&](const SongRecord& r) { return r.code == moved_code; });
+  const auto moved =
+      std::find_if(after.begin(), after.end(), [&](const SongRecord& r) { return r.code == moved_code; });
   ASSERT_NE(moved, after.end());
   EXPECT_EQ(moved->path, (many / "1" / "歌0.wav").string());
 }
@@ -183,7 +184,7 @@ TEST_F(ScanTool, ScannedFixturesAndDemoSongsPlayByTheirNumbers) {
   // The language menu's query finds it under its language and length.
   auto store = sqlite::OpenSqliteCatalogue(sqlite::CatalogueDbPath(install), sqlite::OpenMode::Existing);
   const auto listed = real->num == "多" ? store->FindByLanguageLongTitles(real->lang, "多")
-                                         : store->FindByLanguageAndCount(real->lang, std::stoll(real->num));
+                                        : store->FindByLanguageAndCount(real->lang, std::stoll(real->num));
   EXPECT_NE(std::find(listed.begin(), listed.end(), *real), listed.end());
   store.reset();
 

@@ -1,9 +1,9 @@
 // The DSP chain inside a real GStreamer pipeline: generated tones in, measured audio out.
-#include <gtest/gtest.h>
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -190,7 +190,8 @@ TEST(DspElement, AFormatChangeInMidStreamPreparesNothing) {
     gst_caps_unref(c);
     for (int k = 0; k < 10; ++k) {
       const int frames = rate / 20;
-      GstBuffer* buffer = gst_buffer_new_allocate(nullptr, static_cast<gsize>(frames) * channels * bytes_per_sample, nullptr);
+      GstBuffer* buffer =
+          gst_buffer_new_allocate(nullptr, static_cast<gsize>(frames) * channels * bytes_per_sample, nullptr);
       GstMapInfo map;
       gst_buffer_map(buffer, &map, GST_MAP_WRITE);
       for (int i = 0; i < frames; ++i) {

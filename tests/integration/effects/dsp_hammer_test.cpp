@@ -3,8 +3,8 @@
 // that the audio keeps flowing, finite and in full. Under TSan run it in a process of its own (ctest
 // does), with TSAN_OPTIONS=suppressions=tests/integration/effects/tsan.supp: GLib hands pooled
 // streaming threads from one pipeline to the next through queues TSan cannot see.
-#include <gtest/gtest.h>
 #include <gst/gst.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>

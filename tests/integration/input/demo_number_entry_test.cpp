@@ -23,11 +23,13 @@ struct DemoJukebox : ::testing::Test {
     fs::copy(fs::path(bin) / "demo", install.path(), fs::copy_options::recursive);
   }
   void start() {
-    form = std::make_unique<Form1>(platform, loop, StartOptions{install.path(), [this](const char* name) -> const char* {
-                                                                  if (std::string(name) != "XDG_CACHE_HOME") return nullptr;
-                                                                  cache = (home / "cache").string();
-                                                                  return cache.c_str();
-                                                                }});
+    form =
+        std::make_unique<Form1>(platform, loop, StartOptions{install.path(), [this](const char* name) -> const char* {
+                                                               if (std::string(name) != "XDG_CACHE_HOME")
+                                                                 return nullptr;
+                                                               cache = (home / "cache").string();
+                                                               return cache.c_str();
+                                                             }});
     input = std::make_unique<ScreenInput>(*form);
     loop.add_source(input.get());
     form->Form_Load();
@@ -52,9 +54,8 @@ struct DemoJukebox : ::testing::Test {
   fakes::FakePlatform fake;
   sqlite::SqliteCatalogueOpener catalogue;
   sqlite::MdbAccessTableReader access_tables;
-  Platform platform{fake.clock,   fake.shell, fake.lock,    fake.screen,
-                    fake.fonts,   catalogue,  fake.sound,   access_tables, fake.mixer, fake.media, fake.midi,
-                    fake.idle_video};
+  Platform platform{fake.clock, fake.shell,    fake.lock,  fake.screen, fake.fonts, catalogue,
+                    fake.sound, access_tables, fake.mixer, fake.media,  fake.midi,  fake.idle_video};
   EventLoop loop{fake.clock};
   fakes::TempFolder install, home;
   std::string cache;

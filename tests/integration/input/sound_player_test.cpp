@@ -95,8 +95,8 @@ TEST(GstSoundPlayer, TheEraseBeepLastsItsFiftyMilliseconds) {
 
 TEST(GstSoundPlayer, PlaysARealWaveFile) {
   const char* fixtures = std::getenv("VOCARI_FIXTURES");
-  const std::filesystem::path wav = fixtures ? std::filesystem::path(fixtures) / "audio" / "afsp_M1F1-int16-AFsp.wav"
-                                             : std::filesystem::path();
+  const std::filesystem::path wav =
+      fixtures ? std::filesystem::path(fixtures) / "audio" / "afsp_M1F1-int16-AFsp.wav" : std::filesystem::path();
   if (!fixtures || !std::filesystem::exists(wav)) GTEST_SKIP() << "real-world fixtures absent";
   gst::GstSoundPlayer player(true);
   player.PlayWave(wav);

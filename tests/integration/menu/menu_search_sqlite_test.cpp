@@ -82,11 +82,11 @@ TEST(StrokeOrderOnSqlite, TheDemoFiveCharacterMandarinListPagesAndPicks) {
     fx.key(vk, mods);
     fx.loop.DoEvents();
   };
-  key('A', 2);         // Ctrl+A
-  key(0x0D);           // Enter: 語系點歌
-  key(0x27);           // Right: 國語
-  key(0x0D);           // Enter: 5字部
-  key(0x0D);           // Enter: the list
+  key('A', 2);  // Ctrl+A
+  key(0x0D);    // Enter: 語系點歌
+  key(0x27);    // Right: 國語
+  key(0x0D);    // Enter: 5字部
+  key(0x0D);    // Enter: the list
   ASSERT_EQ(f.menus.state(), State::WordList);
 
   std::vector<catalogue::SongRecord> five;

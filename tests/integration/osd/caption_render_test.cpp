@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "offscreen_render.h"
 #include "osd/caption.h"
 #include "osd/caption_paint.h"
-#include "offscreen_render.h"
 
 namespace vocari {
 namespace {
 
-using testing::Pixels;
 using testing::frame_of;
+using testing::Pixels;
 using testing::render_offscreen;
 
 constexpr std::uint32_t kWhiteBgr = 0xFFFFFF, kBlack = 0;

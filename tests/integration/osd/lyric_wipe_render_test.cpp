@@ -9,14 +9,16 @@
 namespace vocari {
 namespace {
 
-using testing::Pixels;
 using testing::frame_of;
+using testing::Pixels;
 using testing::render_offscreen;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF, kBlueBgr = 0x800000;
 constexpr std::uint32_t kOrangeBgr = 0x0080FF;
 
-bool orange(std::uint32_t p) { return Pixels::r(p) > 200 && Pixels::g(p) > 90 && Pixels::g(p) < 170 && Pixels::b(p) < 60; }
+bool orange(std::uint32_t p) {
+  return Pixels::r(p) > 200 && Pixels::g(p) > 90 && Pixels::g(p) < 170 && Pixels::b(p) < 60;
+}
 bool white(std::uint32_t p) { return Pixels::r(p) > 230 && Pixels::g(p) > 230 && Pixels::b(p) > 230; }
 
 class LyricWipeRender : public ::testing::Test {

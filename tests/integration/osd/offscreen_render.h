@@ -52,7 +52,8 @@ inline Pixels render_offscreen(sdl::SdlScreen& screen, const DrawList& frame) {
   out.h = s->h;
   out.rgb.resize(static_cast<std::size_t>(s->w * s->h));
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) out.rgb[static_cast<std::size_t>(y * s->w + x)] = row[x] & 0xFFFFFF;
   }
   SDL_FreeSurface(s);

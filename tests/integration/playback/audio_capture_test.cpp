@@ -4,11 +4,11 @@
 // source keeps real time and stops rendering when stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <atomic>
-#include <algorithm>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -121,10 +121,11 @@ TEST(AudioCapture, SongsSoundsAndMusicSoundTogether) {
   fakes::TempFolder dir;
   const auto song = dir / "song.wav";
   // A quiet song at 440 Hz, so that the three sources added together stay below full scale.
-  ASSERT_EQ(testing_media::run_pipeline("audiotestsrc num-buffers=130 samplesperbuffer=1024 volume=0.12 ! "
-                                        "audio/x-raw,rate=44100,channels=2 ! audioconvert ! wavenc ! filesink location=" +
-                                        testing_media::q(song)),
-            "");
+  ASSERT_EQ(
+      testing_media::run_pipeline("audiotestsrc num-buffers=130 samplesperbuffer=1024 volume=0.12 ! "
+                                  "audio/x-raw,rate=44100,channels=2 ! audioconvert ! wavenc ! filesink location=" +
+                                  testing_media::q(song)),
+      "");
   const auto out = dir / "speakers.wav";
   GstAudioCapture capture(out);
   ASSERT_TRUE(capture.start()) << capture.error();

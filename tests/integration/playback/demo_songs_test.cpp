@@ -59,7 +59,8 @@ TEST_F(DemoSongs, EveryRowWithAPathHasItsFileAndEachKindOpens) {
     EXPECT_GT(graph.Duration(), 19.0) << row.path;
     EXPECT_LT(graph.Duration(), 41.0) << row.path;
   }
-  for (const char* ext : {".MPG", ".DAT", ".VOB", ".AVI", ".MP4", ".MKV", ".LRC", ".KAR", ".WAV", ".XXX", ".RMVB", ".MP3"})
+  for (const char* ext :
+       {".MPG", ".DAT", ".VOB", ".AVI", ".MP4", ".MKV", ".LRC", ".KAR", ".WAV", ".XXX", ".RMVB", ".MP3"})
     EXPECT_GT(kinds[ext], 0) << "the demo has a " << ext << " song";
   EXPECT_TRUE(fs::exists(demo / "SOUND" / "PAPAHand.WAV"));
   for (int digit = 0; digit <= 9; ++digit)
@@ -75,7 +76,8 @@ std::pair<double, double> levels(const fs::path& wav, double from, double to) {
   const std::size_t frames = (bytes.size() - data - 8) / 4;
   double l = 0, r = 0;
   std::size_t n = 0;
-  for (auto i = static_cast<std::size_t>(from * 44100); i < std::min(frames, static_cast<std::size_t>(to * 44100)); ++i, ++n) {
+  for (auto i = static_cast<std::size_t>(from * 44100); i < std::min(frames, static_cast<std::size_t>(to * 44100));
+       ++i, ++n) {
     l += std::abs(s[2 * i]);
     r += std::abs(s[2 * i + 1]);
   }
@@ -92,11 +94,12 @@ TEST_F(DemoSongs, AccompanimentIsOnTheChannelTheRowNames) {
     if (seen[ext + row.channel]) continue;
     seen[ext + row.channel] = true;
     const fs::path out = tmp / (row.code + ".wav");
-    ASSERT_EQ(testing_media::run_pipeline("filesrc location=" + testing_media::q(row.path) +
-                                          " ! decodebin ! audioconvert ! audioresample ! "
-                                          "audio/x-raw,format=S16LE,channels=2,rate=44100 ! wavenc ! filesink location=" +
-                                          testing_media::q(out)),
-              "");
+    ASSERT_EQ(
+        testing_media::run_pipeline("filesrc location=" + testing_media::q(row.path) +
+                                    " ! decodebin ! audioconvert ! audioresample ! "
+                                    "audio/x-raw,format=S16LE,channels=2,rate=44100 ! wavenc ! filesink location=" +
+                                    testing_media::q(out)),
+        "");
     const auto [l, r] = levels(out, 0.1, 1.0);  // the first bar: accompaniment only
     const double band = row.channel == "左" ? l : r, vocal = row.channel == "左" ? r : l;
     EXPECT_GT(band, 300) << row.path << " " << row.channel;

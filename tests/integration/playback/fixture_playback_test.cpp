@@ -114,9 +114,8 @@ class FixturePlayback : public ::testing::Test {
     });
     loop.add_source(&messages);
     loop.run_until([&] {
-      const bool all = std::all_of(songs.begin(), songs.end(), [](const auto& s) {
-        return s->ended || s->opened == OpenResult::CannotRender;
-      });
+      const bool all = std::all_of(songs.begin(), songs.end(),
+                                   [](const auto& s) { return s->ended || s->opened == OpenResult::CannotRender; });
       return all || std::chrono::steady_clock::now() > give_up;
     });
     loop.remove_source(&messages);

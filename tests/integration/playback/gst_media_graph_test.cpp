@@ -47,11 +47,12 @@ class GstMediaGraphTest : public ::testing::Test {
     media = new TempFolder();
     ASSERT_EQ(testing_media::make_video(*media / "video.mkv", 1.5), "");
     // Windows Media, as many karaoke libraries hold.
-    ASSERT_EQ(testing_media::run_pipeline("videotestsrc num-buffers=30 ! video/x-raw,width=320,height=240,framerate=25/1 ! "
-                                          "avenc_wmv2 ! mux. audiotestsrc num-buffers=50 ! audio/x-raw,rate=44100,channels=2 "
-                                          "! audioconvert ! avenc_wmav2 ! mux. asfmux name=mux ! filesink location=" +
-                                          testing_media::q(*media / "video.wmv")),
-              "");
+    ASSERT_EQ(
+        testing_media::run_pipeline("videotestsrc num-buffers=30 ! video/x-raw,width=320,height=240,framerate=25/1 ! "
+                                    "avenc_wmv2 ! mux. audiotestsrc num-buffers=50 ! audio/x-raw,rate=44100,channels=2 "
+                                    "! audioconvert ! avenc_wmav2 ! mux. asfmux name=mux ! filesink location=" +
+                                    testing_media::q(*media / "video.wmv")),
+        "");
     ASSERT_EQ(testing_media::make_audio(*media / "song.wav", 1.2), "");
     ASSERT_EQ(testing_media::make_audio(*media / "lyric.mp3", 1.2), "");
     media->write("lyric.lrc", "[00:00.10]第一句\n[00:00.60]second line\n");
@@ -126,24 +127,20 @@ TEST_P(OpenKinds, TellsCannotRenderFromNoVideoFromVideo) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, OpenKinds,
-                         ::testing::Values(OpenCase{"video.mkv", OpenResult::WithVideo},
-                                           OpenCase{"video.wmv", OpenResult::WithVideo},
-                                           OpenCase{"song.wav", OpenResult::NoVideo},
-                                           OpenCase{"lyric.mp3", OpenResult::NoVideo},
-                                           OpenCase{"note.mid", OpenResult::NoVideo},
-                                           OpenCase{"lyric.lrc", OpenResult::WithVideo},
-                                           OpenCase{"note.kar", OpenResult::WithVideo},
-                                           OpenCase{"orphan.lrc", OpenResult::CannotRender},
-                                           OpenCase{"noise.mpg", OpenResult::CannotRender},
-                                           OpenCase{"empty.avi", OpenResult::CannotRender},
-                                           OpenCase{"missing.mpg", OpenResult::CannotRender}),
-                         [](const auto& case_info) {
-                           std::string n = case_info.param.file;
-                           for (char& c : n)
-                             if (c == '.') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenKinds,
+    ::testing::Values(OpenCase{"video.mkv", OpenResult::WithVideo}, OpenCase{"video.wmv", OpenResult::WithVideo},
+                      OpenCase{"song.wav", OpenResult::NoVideo}, OpenCase{"lyric.mp3", OpenResult::NoVideo},
+                      OpenCase{"note.mid", OpenResult::NoVideo}, OpenCase{"lyric.lrc", OpenResult::WithVideo},
+                      OpenCase{"note.kar", OpenResult::WithVideo}, OpenCase{"orphan.lrc", OpenResult::CannotRender},
+                      OpenCase{"noise.mpg", OpenResult::CannotRender}, OpenCase{"empty.avi", OpenResult::CannotRender},
+                      OpenCase{"missing.mpg", OpenResult::CannotRender}),
+    [](const auto& case_info) {
+      std::string n = case_info.param.file;
+      for (char& c : n)
+        if (c == '.') c = '_';
+      return n;
+    });
 
 TEST_F(GstMediaGraphTest, AudioOnlySongPlaysToItsEndOnTheLoopThread) {
   auto graph = make_graph();
@@ -170,9 +167,13 @@ TEST_F(GstMediaGraphTest, TheLengthOfAVariableBitrateMp3FollowsTheParser) {
   // A second of loud noise, then six of silence, at variable bitrate with no length header:
   // from its first frames the file looks about two seconds long.
   const fs::path loud = *media / "vbr-loud.mp3", quiet = *media / "vbr-quiet.mp3", song = *media / "vbr.mp3";
-  const std::string encode = " ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! lamemp3enc target=quality quality=0 ! filesink location=";
-  ASSERT_EQ(testing_media::run_pipeline("audiotestsrc wave=white-noise num-buffers=43" + encode + testing_media::q(loud)), "");
-  ASSERT_EQ(testing_media::run_pipeline("audiotestsrc wave=silence num-buffers=260" + encode + testing_media::q(quiet)), "");
+  const std::string encode =
+      " ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! lamemp3enc target=quality quality=0 ! filesink location=";
+  ASSERT_EQ(
+      testing_media::run_pipeline("audiotestsrc wave=white-noise num-buffers=43" + encode + testing_media::q(loud)),
+      "");
+  ASSERT_EQ(testing_media::run_pipeline("audiotestsrc wave=silence num-buffers=260" + encode + testing_media::q(quiet)),
+            "");
   media->write("vbr.mp3", TempFolder::read(loud) + TempFolder::read(quiet));
 
   auto graph = make_graph();

@@ -12,9 +12,9 @@
 #include "fakes/temp_folder.h"
 #include "integration/playback/test_media.h"
 #include "platform/linux/steady_clock.h"
+#include "playback/container.h"
 #include "runtime/pump_source.h"
 #include "runtime/timer.h"
-#include "playback/container.h"
 
 namespace vocari {
 namespace {
@@ -69,14 +69,16 @@ struct GstJukebox : ::testing::Test {
     options.headless = true;
     options.dsp_filter = true;
     media = std::make_unique<gst::GstMediaGraph>(std::move(options));
-    platform = std::make_unique<Platform>(Platform{clock, fake.shell, fake.lock, fake.screen, fake.fonts, fake.catalogue,
-                                                   fake.sound, fake.access_tables, fake.mixer, *media, fake.midi,
-                                                   fake.idle_video});
-    form = std::make_unique<Form1>(*platform, loop, StartOptions{install.path(), [this](const char* name) -> const char* {
-                                                                   if (std::string(name) != "XDG_CACHE_HOME") return nullptr;
-                                                                   cache = (home / "cache").string();
-                                                                   return cache.c_str();
-                                                                 }});
+    platform = std::make_unique<Platform>(Platform{clock, fake.shell, fake.lock, fake.screen, fake.fonts,
+                                                   fake.catalogue, fake.sound, fake.access_tables, fake.mixer, *media,
+                                                   fake.midi, fake.idle_video});
+    form =
+        std::make_unique<Form1>(*platform, loop, StartOptions{install.path(), [this](const char* name) -> const char* {
+                                                                if (std::string(name) != "XDG_CACHE_HOME")
+                                                                  return nullptr;
+                                                                cache = (home / "cache").string();
+                                                                return cache.c_str();
+                                                              }});
     input = std::make_unique<ScreenInput>(*form);
     answerer.form = form.get();
     loop.add_source(input.get());

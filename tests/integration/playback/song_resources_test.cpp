@@ -88,9 +88,8 @@ TEST(SongResources, ThirtySongsLeaveDescriptorsThreadsAndMemoryFlat) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     Timer draw(loop, "draw", 40, true);
     draw.on_tick([&] { screen.present(frame); });
-    loop.run_until([&] {
-      return ended || graph.CurrentPosition() > 0.3 || std::chrono::steady_clock::now() > give_up;
-    });
+    loop.run_until(
+        [&] { return ended || graph.CurrentPosition() > 0.3 || std::chrono::steady_clock::now() > give_up; });
     EXPECT_TRUE(ended || graph.CurrentPosition() > 0.3) << song << " did not play";
     graph.Close();
     loop.run_for(Micros(20'000));
@@ -101,11 +100,12 @@ TEST(SongResources, ThirtySongsLeaveDescriptorsThreadsAndMemoryFlat) {
   for (int i = 10; i < 30; ++i) play(songs[i % 3]);
   const Usage end = usage();
 
-  EXPECT_LE(end.descriptors, warm.descriptors + 2) << "descriptors from " << warm.descriptors << " to " << end.descriptors;
+  EXPECT_LE(end.descriptors, warm.descriptors + 2)
+      << "descriptors from " << warm.descriptors << " to " << end.descriptors;
   EXPECT_LE(end.threads, warm.threads + 4) << "threads from " << warm.threads << " to " << end.threads;
 #ifndef VOCARI_ASAN  // the sanitizer keeps freed memory in quarantine
-  EXPECT_LE(end.rss_kb, warm.rss_kb + 12 * 1024) << "resident from " << warm.rss_kb / 1024 << " MB to "
-                                                  << end.rss_kb / 1024 << " MB";
+  EXPECT_LE(end.rss_kb, warm.rss_kb + 12 * 1024)
+      << "resident from " << warm.rss_kb / 1024 << " MB to " << end.rss_kb / 1024 << " MB";
 #endif
   capture.finish();
 }

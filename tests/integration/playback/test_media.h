@@ -47,9 +47,11 @@ inline std::string make_video(const std::filesystem::path& out, double seconds) 
   const int buffers = static_cast<int>(seconds * 44100 / 1024);
   return run_pipeline("videotestsrc num-buffers=" + std::to_string(frames) +
                       " ! video/x-raw,width=320,height=240,framerate=25/1 ! x264enc speed-preset=ultrafast ! "
-                      "h264parse ! mux. audiotestsrc num-buffers=" + std::to_string(buffers) +
+                      "h264parse ! mux. audiotestsrc num-buffers=" +
+                      std::to_string(buffers) +
                       " samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! lamemp3enc ! "
-                      "mux. matroskamux name=mux ! filesink location=" + q(out));
+                      "mux. matroskamux name=mux ! filesink location=" +
+                      q(out));
 }
 
 // `seconds` of a stereo tone as a WAV file or (by extension) an MP3.
@@ -63,10 +65,10 @@ inline std::string make_audio(const std::filesystem::path& out, double seconds) 
 
 // A one-note Standard MIDI file, about a second long.
 inline std::string tiny_midi() {
-  const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,  // format 0, 480 tpq
-                                 'M', 'T', 'r', 'k', 0, 0, 0, 16,                          // one track
-                                 0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x87, 0x40, 0x80, 0x3C, 0x40,
-                                 0x00, 0xFF, 0x2F, 0x00};
+  const unsigned char bytes[] = {
+      'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    0,    0,    1,    0x01, 0xE0,  // format 0, 480 tpq
+      'M',  'T',  'r',  'k',  0,    0,    0,    16,                                        // one track
+      0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x87, 0x40, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 

@@ -14,7 +14,9 @@ namespace {
 // A solid I420 picture of one colour (BT.601 limited range).
 struct SolidFrame final : VideoFrame {
   SolidFrame(int w, int h, std::uint8_t y, std::uint8_t u, std::uint8_t v)
-      : Y(static_cast<std::size_t>(w * h), y), U(static_cast<std::size_t>(w * h / 4), u), V(static_cast<std::size_t>(w * h / 4), v) {
+      : Y(static_cast<std::size_t>(w * h), y),
+        U(static_cast<std::size_t>(w * h / 4), u),
+        V(static_cast<std::size_t>(w * h / 4), v) {
     width = w;
     height = h;
     planes[0] = Y.data(), planes[1] = U.data(), planes[2] = V.data();

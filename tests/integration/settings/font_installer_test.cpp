@@ -16,8 +16,8 @@ namespace {
 // A few font files of the system: known paths first, then whatever fontconfig suggests.
 std::vector<std::filesystem::path> system_fonts() {
   std::vector<std::filesystem::path> found;
-  for (const char* path : {"/usr/share/fonts/truetype/arphic/ukai.ttc",
-                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+  for (const char* path :
+       {"/usr/share/fonts/truetype/arphic/ukai.ttc", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
     if (std::filesystem::is_regular_file(path)) found.emplace_back(path);
   }
   if (FILE* pipe = ::popen("fc-match -f '%{file}' sans 2>/dev/null", "r")) {

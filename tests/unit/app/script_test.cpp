@@ -32,7 +32,7 @@ struct ScriptTest : ::testing::Test {
 
 TEST_F(ScriptTest, CommandsRunAtTheirTimesAndKeysMeetTheKeyReadyRule) {
   runner.load("key KP1\nwait 2\ntype 123\nwait 1.5\nkey Ctrl+F5\ndump\n");
-  f.form->Form_Load();   // 1.5 s: the first key arrives while loading and is dropped
+  f.form->Form_Load();  // 1.5 s: the first key arrives while loading and is dropped
   f.loop.WaitSeconds(4);
   EXPECT_EQ(f.form->dropped_keys, 1);
   EXPECT_EQ(keys, (std::vector<std::pair<long, int>>{{2000, '1'}, {2000, '2'}, {2000, '3'}, {3500, 0x74}}));

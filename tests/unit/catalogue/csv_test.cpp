@@ -51,8 +51,8 @@ TEST(Csv, ParsesQuotingAsRfc4180) {
 }
 
 TEST(Csv, WrittenFieldsReadBackUnchanged) {
-  const std::vector<std::string> values = {"plain", "", "a,b", "say \"hi\"", "line\r\nbreak", " padded ", "O'Brien",
-                                           "國語 ㄅ ２"};
+  const std::vector<std::string> values = {"plain",         "",         "a,b",     "say \"hi\"",
+                                           "line\r\nbreak", " padded ", "O'Brien", "國語 ㄅ ２"};
   std::vector<std::string_view> views(values.begin(), values.end());
   const auto got = ParseAll(CsvLine(views) + CsvLine(views));
   ASSERT_EQ(got.size(), 2u);

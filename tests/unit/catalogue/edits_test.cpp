@@ -66,8 +66,11 @@ TEST(ChangeSongMDB, AnUnknownChannelIsLeftAlone) {
 TEST(ChangeSongSex, StepsThroughTheGroupsAndSkipsTheOneTheSongHas) {
   Playing p;
   // 男: 女唱, then 男唱, then 合唱, then 團體, then around again from 女唱.
-  const std::vector<std::pair<std::string, std::string>> steps = {
-      {"女唱", "雨 改女唱"}, {"男唱", "雨 改男唱"}, {"合唱", "雨 改合唱"}, {"團體", "雨 改團體"}, {"女唱", "雨 改女唱"}};
+  const std::vector<std::pair<std::string, std::string>> steps = {{"女唱", "雨 改女唱"},
+                                                                  {"男唱", "雨 改男唱"},
+                                                                  {"合唱", "雨 改合唱"},
+                                                                  {"團體", "雨 改團體"},
+                                                                  {"女唱", "雨 改女唱"}};
   for (const auto& [stored, message] : steps) {
     p.cat().ChangeSongSex();
     EXPECT_EQ(p.row(0).sex, stored);

@@ -24,12 +24,12 @@ TEST(ImportRows, AddsReplacesAndSkipsWithReasons) {
   FakeCatalogueStore store({Song("00001", "old one"), Song("00002", "old two")});
   CsvRowSource source(
       "KtvCode,KtvName\n"
-      "00002,new two\n"   // replaces the catalogue's row in place
+      "00002,new two\n"  // replaces the catalogue's row in place
       "00003,three\n"
       "00003,three again\n"  // duplicate within the file
       ",no code\n"
       "   ,blank code\n"
-      "00004,four,extra\n"   // malformed
+      "00004,four,extra\n"  // malformed
       "00005,five\n",
       "songs.csv", CsvEncoding::Auto);
   const auto report = ImportRows(store, source, {});
@@ -93,7 +93,8 @@ TEST(ImportRows, AbandonedOrFailedImportChangesNothing) {
     ImportOptions options;
     options.progress_every = 100;
     std::size_t calls = 0;
-    const auto report = ImportRows(store, source, options, [&](std::size_t rows) { return ++calls < 3 && rows < 1000; });
+    const auto report =
+        ImportRows(store, source, options, [&](std::size_t rows) { return ++calls < 3 && rows < 1000; });
     EXPECT_FALSE(report.committed);
     EXPECT_EQ(report.rows_read, 300u);
     EXPECT_EQ(store.rows(), before);

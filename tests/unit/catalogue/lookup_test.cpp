@@ -19,7 +19,8 @@ TEST(Lookup, FoundSongBecomesTheCurrentRecordWithoutMessage) {
   f.Timer2keycode.set_Enabled(false);
   fx.cat().TxtSongCode = "12345";
   fx.cat().CmdSearchKey_Click();
-  EXPECT_EQ(fx.cat().CurrentRecord(), (SongRecord{"12345", "星空", "林雅婷", "左", "男", "國語", "2", "/songs/x.mpg", "", ""}));
+  EXPECT_EQ(fx.cat().CurrentRecord(),
+            (SongRecord{"12345", "星空", "林雅婷", "左", "男", "國語", "2", "/songs/x.mpg", "", ""}));
   EXPECT_EQ(f.TxtSongKey2, "星空");
   EXPECT_FALSE(f.SongNotFound);
   EXPECT_EQ(fx.cat().TxtSongCode, "12345");
@@ -92,7 +93,8 @@ void ListRows(CatalogueFixture& fx, std::vector<SongRecord> rows) {
 TEST(ResultPage, ThreeResultsFillThreeLinesAndKeysComeBack) {
   CatalogueFixture fx({});
   Form1& f = fx.f();
-  ListRows(fx, {Song("00003", "C歌", "安德魯史密斯先生"), Song("00001", "A歌", "林雅婷"), Song("00002", "B歌", "Kate O'Brien")});
+  ListRows(fx, {Song("00003", "C歌", "安德魯史密斯先生"), Song("00001", "A歌", "林雅婷"),
+                Song("00002", "B歌", "Kate O'Brien")});
   EXPECT_TRUE(f.KeyReady);
   const std::vector<std::pair<std::string, std::string>> lines = {
       {"林雅婷", "A歌"}, {"Kate", "B歌"}, {"安德魯史", "C歌"}, {"", ""}, {"", ""}};
@@ -165,8 +167,8 @@ TEST(ResultPage, DoesNothingWhileKeysAreOffAndAlwaysGivesThemBack) {
   // The grid moved on (a lookup refilled it) while the snapshot is older and shorter: the
   // page ends at once, yet keys must work again.
   f.KeyReady = true;
-  fx.cat().SetData1Rows({Song("1", "a", "b"), Song("2", "a", "b"), Song("3", "a", "b"), Song("4", "a", "b"),
-                         Song("5", "a", "b")});
+  fx.cat().SetData1Rows(
+      {Song("1", "a", "b"), Song("2", "a", "b"), Song("3", "a", "b"), Song("4", "a", "b"), Song("5", "a", "b")});
   fx.cat().MSFlexGrid1.set_current_row(4);
   fx.cat().ShowResultPage();
   EXPECT_TRUE(f.KeyReady);

@@ -64,7 +64,8 @@ TEST(FindMissingFiles, ListsOnlySetPathsWithoutAFile) {
     asked.push_back(p);
     return p == "/media/here.mpg";
   });
-  EXPECT_EQ(asked, (std::vector<std::filesystem::path>{"/media/here.mpg", "/media/gone.mpg", "/opt/vocari/SONGS/3.mpg"}));
+  EXPECT_EQ(asked,
+            (std::vector<std::filesystem::path>{"/media/here.mpg", "/media/gone.mpg", "/opt/vocari/SONGS/3.mpg"}));
   ASSERT_EQ(missing.size(), 2u);
   EXPECT_EQ(missing[0].song.code, "2");
   EXPECT_EQ(missing[1].resolved, "/opt/vocari/SONGS/3.mpg");

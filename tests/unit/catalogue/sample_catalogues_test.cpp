@@ -30,12 +30,17 @@ TEST(DemoCatalogue, CoversEveryCategoryTheMenusOffer) {
     channels.insert(r.channel);
     counts.insert(LeadingNumber(r.num));
     if (r.love_song != "0") loves.insert(r.love_song);
-    if (r.path.empty()) ++without_path;
-    else EXPECT_EQ(r.path.rfind("/opt/vocari/SONGS/" + r.code + ".", 0), 0u) << r.path;
+    if (r.path.empty())
+      ++without_path;
+    else
+      EXPECT_EQ(r.path.rfind("/opt/vocari/SONGS/" + r.code + ".", 0), 0u) << r.path;
     const auto note = r.note;
-    if (note >= "ㄅ" && note <= "ㄩ") note_kinds.insert("bopomofo");
-    else if (note.size() == 1 && note[0] >= 'A' && note[0] <= 'Z') note_kinds.insert("letter");
-    else if (note >= "０" && note <= "９") note_kinds.insert("digit");
+    if (note >= "ㄅ" && note <= "ㄩ")
+      note_kinds.insert("bopomofo");
+    else if (note.size() == 1 && note[0] >= 'A' && note[0] <= 'Z')
+      note_kinds.insert("letter");
+    else if (note >= "０" && note <= "９")
+      note_kinds.insert("digit");
   }
   EXPECT_EQ(languages, (std::set<std::string>{"台語", "國語", "日語", "英語", "粵語", "客語", "童謠", "其他"}));
   EXPECT_EQ(groups, (std::set<std::string>{"男", "女", "合", "團"}));

@@ -20,10 +20,10 @@ struct RatioCase {
 
 TEST(ScreenRatio, CorrectAspectSizesThePictureForEachRatioAndWidth) {
   const RatioCase cases[] = {
-      {640, 480, "4:3", {20, 0, 640, 480}, 640, 480},     {800, 600, "4:3", {20, 0, 800, 600}, 800, 600},
-      {1024, 768, "4:3", {20, 0, 1024, 768}, 1024, 768},  {640, 480, "16:9", {20, 80, 640, 360}, 640, 360},
-      {800, 600, "16:9", {20, 100, 800, 450}, 800, 450},  {1024, 768, "16:9", {20, 120, 1024, 576}, 1024, 576},
-      {800, 600, "1:1", {0, 0, 840, 600}, 840, 600},      {800, 600, "", {0, 0, 800, 600}, 0, 0}};
+      {640, 480, "4:3", {20, 0, 640, 480}, 640, 480},    {800, 600, "4:3", {20, 0, 800, 600}, 800, 600},
+      {1024, 768, "4:3", {20, 0, 1024, 768}, 1024, 768}, {640, 480, "16:9", {20, 80, 640, 360}, 640, 360},
+      {800, 600, "16:9", {20, 100, 800, 450}, 800, 450}, {1024, 768, "16:9", {20, 120, 1024, 576}, 1024, 576},
+      {800, 600, "1:1", {0, 0, 840, 600}, 840, 600},     {800, 600, "", {0, 0, 800, 600}, 0, 0}};
   for (const RatioCase& c : cases) {
     playback::PlaybackFixture fx;
     Form1& f = fx.f();
@@ -71,8 +71,7 @@ TEST(ScreenRatio, OpeningAVideoReappliesTheStoredRatio) {
 // an empty ratio is never written, so a definition file that cannot be written (a folder, a
 // FIFO, a file over the size cap) or one without a ratio puts no box before any song.
 TEST(ScreenRatio, OpeningVideosWritesNeitherAnUnchangedNorAnEmptyRatio) {
-  const std::string huge =
-      "[螢幕比例]\n比例=16:9\n;" + std::string(settings::ProfileFile::kMaxFileBytes, '-') + "\n";
+  const std::string huge = "[螢幕比例]\n比例=16:9\n;" + std::string(settings::ProfileFile::kMaxFileBytes, '-') + "\n";
   enum class Kind { Regular, Folder, Fifo };
   const struct {
     const char* what;

@@ -17,8 +17,24 @@
 namespace vocari::dsp::testing {
 namespace {
 
-enum Index { kPitch, kTempo, kCompressor, k3D, kOrder, kBass, kDownMix, kNotch, kHighPass, kLowPass,
-             kPhase, kDynAmp, kBandPass, kEcho, kTreble, kAmplify };
+enum Index {
+  kPitch,
+  kTempo,
+  kCompressor,
+  k3D,
+  kOrder,
+  kBass,
+  kDownMix,
+  kNotch,
+  kHighPass,
+  kLowPass,
+  kPhase,
+  kDynAmp,
+  kBandPass,
+  kEcho,
+  kTreble,
+  kAmplify
+};
 
 constexpr double kChangeAt = 0.5;  // seconds
 constexpr double kLength = 1.5;
@@ -111,7 +127,8 @@ void echo(LoadedChain& c, bool on) {
 // The vocal-removal key: phase inversion, bass, band-pass back of the low end, amplification.
 void vocal_removal(LoadedChain& c, bool on) {
   if (!on) {
-    for (int i : {kDynAmp, k3D, kBandPass, kBass, kNotch, kDownMix, kPhase}) c.filter.FilterInterface(i)->Enabled(false);
+    for (int i : {kDynAmp, k3D, kBandPass, kBass, kNotch, kDownMix, kPhase})
+      c.filter.FilterInterface(i)->Enabled(false);
     return;
   }
   c.at<PhaseInvert>(kPhase).Enabled(true);
@@ -148,10 +165,8 @@ const ClickCase kCases[] = {
     {"Stereo3DStrength", 1000, 0.5f, 0.1f, [](LoadedChain& c) { enable(c, k3D, true); },
      [](LoadedChain& c) { c.at<Sound3D>(k3D).Volume(30000); }},
     {"OneChannelOn", 1000, 0.5f, 0.2f, nullptr, [](LoadedChain& c) { order(c, 1, 1); }},
-    {"ChannelSwitch", 1000, 0.5f, 0.2f, [](LoadedChain& c) { order(c, 0, 0); },
-     [](LoadedChain& c) { order(c, 1, 1); }},
-    {"PlainStereo", 1000, 0.5f, 0.2f, [](LoadedChain& c) { order(c, 1, 1); },
-     [](LoadedChain& c) { order(c, 0, 1); }},
+    {"ChannelSwitch", 1000, 0.5f, 0.2f, [](LoadedChain& c) { order(c, 0, 0); }, [](LoadedChain& c) { order(c, 1, 1); }},
+    {"PlainStereo", 1000, 0.5f, 0.2f, [](LoadedChain& c) { order(c, 1, 1); }, [](LoadedChain& c) { order(c, 0, 1); }},
     {"BassOn", 100, 0.4f, 0.4f, nullptr, [](LoadedChain& c) { bass(c, 2333); }},
     {"BassOff", 100, 0.4f, 0.4f, [](LoadedChain& c) { bass(c, 7000); }, [](LoadedChain& c) { bass(c, 0); }},
     {"BassLevel", 100, 0.4f, 0.4f, [](LoadedChain& c) { bass(c, 250); }, [](LoadedChain& c) { bass(c, 7000); }},
@@ -171,8 +186,7 @@ const ClickCase kCases[] = {
     {"LowPassOn", 1000, 0.5f, 0.5f, nullptr, [](LoadedChain& c) { enable(c, kLowPass, true); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Effects, ClickFree, ::testing::ValuesIn(kCases),
-                         [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Effects, ClickFree, ::testing::ValuesIn(kCases), [](const auto& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace vocari::dsp::testing

@@ -14,8 +14,24 @@ namespace vocari::dsp::testing {
 namespace {
 
 // Chain indices as loaded by the player.
-enum Index { kPitch, kTempo, kCompressor, k3D, kOrder, kBass, kDownMix, kNotch, kHighPass, kLowPass,
-             kPhase, kDynAmp, kBandPass, kEcho, kTreble, kAmplify };
+enum Index {
+  kPitch,
+  kTempo,
+  kCompressor,
+  k3D,
+  kOrder,
+  kBass,
+  kDownMix,
+  kNotch,
+  kHighPass,
+  kLowPass,
+  kPhase,
+  kDynAmp,
+  kBandPass,
+  kEcho,
+  kTreble,
+  kAmplify
+};
 
 // Gain in dB that the chain gives a tone of `freq` Hz (amplitude `level`, both channels, measured on
 // the left over the last second of two).
@@ -71,21 +87,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ToneCase{"bass 8000 raises 60 Hz", [](LoadedChain& c) { bass(c, 8000); }, 60, 6.5, 8.1},
         ToneCase{"bass 8000 leaves 1 kHz", [](LoadedChain& c) { bass(c, 8000); }, 1000, -1, 1},
-        ToneCase{"treble raises 8 kHz", treble, 8000, 4, 6.1},
-        ToneCase{"treble leaves 200 Hz", treble, 200, -0.5, 0.5},
+        ToneCase{"treble raises 8 kHz", treble, 8000, 4, 6.1}, ToneCase{"treble leaves 200 Hz", treble, 200, -0.5, 0.5},
         ToneCase{"band-pass keeps its band", [](LoadedChain& c) { band(c, 300, 3400); }, 1000, -0.5, 0.5},
         ToneCase{"band-pass cuts below", [](LoadedChain& c) { band(c, 300, 3400); }, 100, -200, -30},
         ToneCase{"band-pass cuts above", [](LoadedChain& c) { band(c, 300, 3400); }, 10000, -200, -30},
         ToneCase{"notch removes 1 kHz", [](LoadedChain& c) { c.at<Notch>(kNotch).Enabled(true); }, 1000, -200, -30},
         ToneCase{"notch leaves 200 Hz", [](LoadedChain& c) { c.at<Notch>(kNotch).Enabled(true); }, 200, -0.5, 0},
-        ToneCase{"high-pass cuts 15 Hz", [](LoadedChain& c) { c.at<PassFilter>(kHighPass).Enabled(true); }, 15,
-                 -200, -15},
+        ToneCase{"high-pass cuts 15 Hz", [](LoadedChain& c) { c.at<PassFilter>(kHighPass).Enabled(true); }, 15, -200,
+                 -15},
         ToneCase{"high-pass leaves 1 kHz", [](LoadedChain& c) { c.at<PassFilter>(kHighPass).Enabled(true); }, 1000,
                  -0.1, 0.1},
-        ToneCase{"low-pass leaves 1 kHz", [](LoadedChain& c) { c.at<PassFilter>(kLowPass).Enabled(true); }, 1000,
-                 -0.1, 0.1},
-        ToneCase{"low-pass cuts 20 kHz", [](LoadedChain& c) { c.at<PassFilter>(kLowPass).Enabled(true); }, 20000,
-                 -200, -6},
+        ToneCase{"low-pass leaves 1 kHz", [](LoadedChain& c) { c.at<PassFilter>(kLowPass).Enabled(true); }, 1000, -0.1,
+                 0.1},
+        ToneCase{"low-pass cuts 20 kHz", [](LoadedChain& c) { c.at<PassFilter>(kLowPass).Enabled(true); }, 20000, -200,
+                 -6},
         ToneCase{"amplify 2000 doubles",
                  [](LoadedChain& c) {
                    c.at<Amplify>(kAmplify).Enabled(true);
@@ -144,7 +159,7 @@ TEST(ChannelOrder, OneSourceChannelOnBothOutputsAndBack) {
   LoadedChain c;
   auto& order = c.at<ChannelOrder>(kOrder);
   order.Enabled(true);
-  Stereo s = tone(440, 0.2, 0.5f, 0.0f);  // left only
+  Stereo s = tone(440, 0.2, 0.5f, 0.0f);                    // left only
   for (int i = 0; i < s.frames(); ++i) s.at(i, 1) = 0.25f;  // right: a constant
   const Stereo in = s;
   struct Case {
@@ -229,7 +244,7 @@ TEST(EchoDelay, HighpassKeepsBassOutOfTheRepeats) {
   echo.Enabled(true);
   echo.NumDelays(3);
   echo.Highpass(true);
-  EXPECT_LT(tone_gain_db(c, 40), 0.5);   // repeats of 40 Hz nearly gone
+  EXPECT_LT(tone_gain_db(c, 40), 0.5);    // repeats of 40 Hz nearly gone
   EXPECT_GT(tone_gain_db(c, 4000), 1.0);  // repeats of 4 kHz add up
 }
 
@@ -260,8 +275,7 @@ TEST(DynamicAmplify, RaisesAQuietPassageUpToItsMaximum) {
     float level;
     double expected_db;
   };
-  for (Case k : {Case{2000, 0.01f, 6.02}, Case{10000, 0.01f, 20.0}, Case{10000, 0.1f, 13.98},
-                 Case{2000, 0.7f, 0.0}}) {
+  for (Case k : {Case{2000, 0.01f, 6.02}, Case{10000, 0.01f, 20.0}, Case{10000, 0.1f, 13.98}, Case{2000, 0.7f, 0.0}}) {
     LoadedChain c;
     auto& amp = c.at<DynamicAmplify>(kDynAmp);
     amp.Enabled(true);

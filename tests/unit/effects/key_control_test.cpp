@@ -61,7 +61,9 @@ struct GenderCase {
   const char* second_message;
 };
 
-void PrintTo(const GenderCase& c, std::ostream* os) { *os << (c.key_switch ? "切換聲調 on, " : "切換聲調 off, ") << c.sex; }
+void PrintTo(const GenderCase& c, std::ostream* os) {
+  *os << (c.key_switch ? "切換聲調 on, " : "切換聲調 off, ") << c.sex;
+}
 
 class TuneBoyGirl : public ::testing::TestWithParam<GenderCase> {};
 

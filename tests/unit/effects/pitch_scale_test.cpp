@@ -8,7 +8,7 @@ namespace vocari::dsp::testing {
 namespace {
 
 // The key table: -8 .. +8 semitones in thousandths.
-constexpr int kPitchTable[17] = {629, 667, 707, 749, 793, 840, 890, 943, 1000,
+constexpr int kPitchTable[17] = {629,  667,  707,  749,  793,  840,  890,  943, 1000,
                                  1059, 1122, 1189, 1259, 1334, 1414, 1498, 1587};
 
 class KeyTable : public ::testing::TestWithParam<int> {};

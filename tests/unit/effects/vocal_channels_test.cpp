@@ -23,7 +23,7 @@ int playing(Fx& t) {
 struct PresetCase {
   const char* channel;
   bool random;
-  int mode;  // LeadVocalMode
+  int mode;    // LeadVocalMode
   int source;  // -1: both channels as recorded
   bool stereo;
 };
@@ -47,16 +47,14 @@ TEST_P(SongPreset, ChannelAtSongStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, SongPreset,
-                         ::testing::Values(PresetCase{"左", false, 0, 0, false},   // accompaniment left
-                                           PresetCase{"右", false, 0, 1, false},   // accompaniment right
+                         ::testing::Values(PresetCase{"左", false, 0, 0, false},  // accompaniment left
+                                           PresetCase{"右", false, 0, 1, false},  // accompaniment right
                                            PresetCase{"立體", false, 0, -1, true},
-                                           PresetCase{"左", false, 1, 1, false},   // the artist's vocal
-                                           PresetCase{"右", false, 1, 0, false},
-                                           PresetCase{"立體", false, 1, -1, true},
+                                           PresetCase{"左", false, 1, 1, false},  // the artist's vocal
+                                           PresetCase{"右", false, 1, 0, false}, PresetCase{"立體", false, 1, -1, true},
                                            PresetCase{"左", true, 0, 0, false},
-                                           PresetCase{"右", true, 0, -1, false},   // random: as recorded
-                                           PresetCase{"左", true, 1, -1, true},
-                                           PresetCase{"右", true, 1, -1, true},
+                                           PresetCase{"右", true, 0, -1, false},  // random: as recorded
+                                           PresetCase{"左", true, 1, -1, true}, PresetCase{"右", true, 1, -1, true},
                                            PresetCase{"立體", true, 0, -1, true}));
 
 TEST(VocalChannels, ARightSongInRandomVocalModeBecomesStereo) {

@@ -51,15 +51,15 @@ TEST_P(VocalRemovalByKey, MeasuredAgainstTheSameSongWithoutIt) {
 // The make-up gain of the removal (dynamic amplification up to x2) may lift the sides. The low end
 // of the centre is given back after that amplification, so with 擴大機 on (which lifted the whole
 // song before, up to x10) it comes back a few dB lower than it was.
-INSTANTIATE_TEST_SUITE_P(
-    Effects, VocalRemovalByKey,
-    ::testing::Values(RemovalCase{"centre 1 kHz voice", false, 1000, 0.3f, 0.3f, -200, -30},
-                      RemovalCase{"centre 3 kHz voice", false, 3000, 0.3f, 0.3f, -200, -30},
-                      RemovalCase{"hard-left 1 kHz", false, 1000, 0.3f, 0.0f, -3, 7},
-                      RemovalCase{"centre 80 Hz bass", false, 80, 0.3f, 0.3f, -3, 3},
-                      RemovalCase{"centre 1 kHz voice, amplifier on", true, 1000, 0.3f, 0.3f, -200, -30},
-                      RemovalCase{"hard-left 1 kHz, amplifier on", true, 1000, 0.3f, 0.0f, -3, 7},
-                      RemovalCase{"centre 80 Hz bass, amplifier on", true, 80, 0.3f, 0.3f, -6, 3}),
+INSTANTIATE_TEST_SUITE_P(Effects, VocalRemovalByKey,
+                         ::testing::Values(RemovalCase{"centre 1 kHz voice", false, 1000, 0.3f, 0.3f, -200, -30},
+                                           RemovalCase{"centre 3 kHz voice", false, 3000, 0.3f, 0.3f, -200, -30},
+                                           RemovalCase{"hard-left 1 kHz", false, 1000, 0.3f, 0.0f, -3, 7},
+                                           RemovalCase{"centre 80 Hz bass", false, 80, 0.3f, 0.3f, -3, 3},
+                                           RemovalCase{"centre 1 kHz voice, amplifier on", true, 1000, 0.3f, 0.3f, -200,
+                                                       -30},
+                                           RemovalCase{"hard-left 1 kHz, amplifier on", true, 1000, 0.3f, 0.0f, -3, 7},
+                                           RemovalCase{"centre 80 Hz bass, amplifier on", true, 80, 0.3f, 0.3f, -6, 3}),
                          [](const auto& p) { return "case" + std::to_string(p.index); });
 
 }  // namespace

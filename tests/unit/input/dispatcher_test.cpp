@@ -15,6 +15,7 @@ struct Row {
 
 // The key of every non-digit action and the operation it must reach.
 const Row kRows[] = {
+    // clang-format off
     {"Ctrl+A", 0, "SongMENU"},       {"F1", 1, "ChangeSong"},          {"F2", 2, "RepeatSong"},
     {"F3", 3, "Slow"},               {"F4", 4, "HIFI3DOn"},            {"F5", 5, "KeyUp"},
     {"F6", 6, "KeyDown"},            {"F7", 7, "KeyNormal"},           {"F8", 8, "TrueBass"},
@@ -31,6 +32,7 @@ const Row kRows[] = {
     {"Ctrl+M", 49, "BoyKey"},        {"Ctrl+W", 50, "GirlKey"},        {"Ctrl+B", 51, "GirlKey"},
     {"Ctrl+Z", 52, "ChangeSongMDB"}, {"Alt+S", 53, "ChangeWindowResize"}, {"Ctrl+KPPlus", 64, "GammaAdd"},
     {"Ctrl+KPMinus", 65, "GammaSub"}, {"Ctrl+KPMultiply", 66, "Restore_Gamma"},
+    // clang-format on
 };
 
 // Every operation a key reaches records its call instead of running.
@@ -186,8 +188,8 @@ TEST(Dispatcher, KeysGoToAnOpenWarningBox) {
   int reached = 0;
   f.input.operations.wire(input::Op::MenuEnter, [&] { ++reached; });
   f.input.operations.wire(input::Op::KeyUp, [&] { ++reached; });
-  fx.key(vk::F1 + 4);     // swallowed by the box
-  fx.key(vk::Return);     // answers it
+  fx.key(vk::F1 + 4);  // swallowed by the box
+  fx.key(vk::Return);  // answers it
   f.boxes.MsgBox("缺少檔案", BoxIcon::Error, Form1::kWarningTitle);
   EXPECT_FALSE(f.boxes.is_open());
   ASSERT_FALSE(f.boxes.history().empty());

@@ -12,9 +12,12 @@ namespace vocari::input {
 using catalogue::Song;
 
 inline std::vector<catalogue::SongRecord> JukeboxSongs() {
-  return {Song("10001", "月亮代表我的心", "鄧麗君"), Song("10002", "甜蜜蜜", "鄧麗君"),
-          Song("10003", "童話", "光良"),             Song("10004", "小幸運", "田馥甄", "/songs/d.mpg"),
-          Song("10005", "沒有檔案", "王大明", ""),   Song("00001", "服務碼歌", "測試")};
+  return {Song("10001", "月亮代表我的心", "鄧麗君"),
+          Song("10002", "甜蜜蜜", "鄧麗君"),
+          Song("10003", "童話", "光良"),
+          Song("10004", "小幸運", "田馥甄", "/songs/d.mpg"),
+          Song("10005", "沒有檔案", "王大明", ""),
+          Song("00001", "服務碼歌", "測試")};
 }
 
 struct JukeboxFixture : catalogue::CatalogueFixture {

@@ -107,9 +107,12 @@ TEST(CustomKeys, AnUnreadableFileKeepsTheBuiltInKeysAndIsLogged) {
 TEST(CustomKeys, CsvFileWithHeaderAndOddLines) {
   KeyFileFixture fx;
   Form1& f = fx.f();
-  std::string csv = "\xEF\xBB\xBF" "label,key,modifiers\r\n";
-  for (int i = 0; i < 64; ++i) csv += "\"code " + std::to_string(i) + "\"," + std::to_string(0x70 + i % 12) + "," +
-                                      std::to_string(i / 12) + "\r\n";
+  std::string csv =
+      "\xEF\xBB\xBF"
+      "label,key,modifiers\r\n";
+  for (int i = 0; i < 64; ++i)
+    csv +=
+        "\"code " + std::to_string(i) + "\"," + std::to_string(0x70 + i % 12) + "," + std::to_string(i / 12) + "\r\n";
   csv += "extra,65,0\r\n";
   fx.install.write("KeyCode.csv", csv);
   f.input.RegisterHotKeys();

@@ -73,7 +73,7 @@ TEST(Keypad, EveryOtherKeyRunsItsOperation) {
     std::size_t index;
     const char* operation;
   };
-  const Case cases[] = {{11, "ChangeSong"}, {12, "VolumeUp"},   {13, "VolumeDown"}, {14, "InsertSong"},
+  const Case cases[] = {{11, "ChangeSong"}, {12, "VolumeUp"},    {13, "VolumeDown"}, {14, "InsertSong"},
                         {15, "plsNext"},    {16, "TuneBoyGirl"}, {17, "Song5File"},  {18, "ChangeF1"},
                         {19, "DelBack"},    {20, "VolumeMute"},  {21, "RndSong"},    {22, "RepeatSong"},
                         {23, "Slow"}};

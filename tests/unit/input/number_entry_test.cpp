@@ -59,10 +59,8 @@ TEST(NumberEntry, ServiceCodesRunTheirEditOnlyWhileASongIsQueued) {
     const char* number;
     const char* operation;
   };
-  const Case cases[] = {{"00000", "ChangeSongMDB"},
-                        {"00001", "ChangeSongSex"},
-                        {"00002", "ChangeSongLang"},
-                        {"00003", "ChangeRndSong"}};
+  const Case cases[] = {
+      {"00000", "ChangeSongMDB"}, {"00001", "ChangeSongSex"}, {"00002", "ChangeSongLang"}, {"00003", "ChangeRndSong"}};
   for (const auto& c : cases) {
     JukeboxFixture fx;
     Form1& f = fx.f();

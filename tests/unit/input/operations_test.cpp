@@ -74,10 +74,10 @@ TEST(Operations, KeyCodeFileNamesAreCheckedWhenLoaded) {
   std::string csv = "label,key,modifiers\n";
   for (int code = 0; code < kCustomKeyCount; ++code) {
     std::string label(action_name(code));
-    if (code == 5) label = "KeyUpp";     // a typo
-    if (code == 6) label = "KeyUp";      // another code's operation
-    if (code == 7) label = "正調 F7";    // the file's own words: not checked
-    if (code == 8) label = "8";          // a row number: not checked
+    if (code == 5) label = "KeyUpp";   // a typo
+    if (code == 6) label = "KeyUp";    // another code's operation
+    if (code == 7) label = "正調 F7";  // the file's own words: not checked
+    if (code == 8) label = "8";        // a row number: not checked
     csv += label + "," + std::to_string(0x41 + code % 26) + "," + std::to_string(code / 26) + "\n";
   }
   fx.install.write("KeyCode.csv", csv);

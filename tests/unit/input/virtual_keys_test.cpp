@@ -20,18 +20,16 @@ TEST_P(ParseChord, GivesTheVirtualKeyAndModifiers) {
   EXPECT_EQ(c->modifiers, GetParam().modifiers);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ParseChord,
-                         ::testing::Values(ChordCase{"A", 'A', 0}, ChordCase{"z", 'Z', 0}, ChordCase{"0", '0', 0},
-                                           ChordCase{"KP0", 0x60, 0}, ChordCase{"kp9", 0x69, 0},
-                                           ChordCase{"KPPlus", 0x6B, 0}, ChordCase{"KPMinus", 0x6D, 0},
-                                           ChordCase{"KPMultiply", 0x6A, 0}, ChordCase{"F1", 0x70, 0},
-                                           ChordCase{"F12", 0x7B, 0}, ChordCase{"Esc", 0x1B, 0},
-                                           ChordCase{"Enter", 0x0D, 0}, ChordCase{"Backspace", 0x08, 0},
-                                           ChordCase{"PageUp", 0x21, 0}, ChordCase{"PageDown", 0x22, 0},
-                                           ChordCase{"Home", 0x24, 0}, ChordCase{"End", 0x23, 0},
-                                           ChordCase{"Up", 0x26, 0}, ChordCase{"Ctrl+M", 'M', kCtrl},
-                                           ChordCase{"Alt+S", 'S', kAlt}, ChordCase{"Shift+F5", 0x74, kShift},
-                                           ChordCase{"Ctrl+Alt+Shift+Left", 0x25, kCtrl | kAlt | kShift}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ParseChord,
+    ::testing::Values(ChordCase{"A", 'A', 0}, ChordCase{"z", 'Z', 0}, ChordCase{"0", '0', 0}, ChordCase{"KP0", 0x60, 0},
+                      ChordCase{"kp9", 0x69, 0}, ChordCase{"KPPlus", 0x6B, 0}, ChordCase{"KPMinus", 0x6D, 0},
+                      ChordCase{"KPMultiply", 0x6A, 0}, ChordCase{"F1", 0x70, 0}, ChordCase{"F12", 0x7B, 0},
+                      ChordCase{"Esc", 0x1B, 0}, ChordCase{"Enter", 0x0D, 0}, ChordCase{"Backspace", 0x08, 0},
+                      ChordCase{"PageUp", 0x21, 0}, ChordCase{"PageDown", 0x22, 0}, ChordCase{"Home", 0x24, 0},
+                      ChordCase{"End", 0x23, 0}, ChordCase{"Up", 0x26, 0}, ChordCase{"Ctrl+M", 'M', kCtrl},
+                      ChordCase{"Alt+S", 'S', kAlt}, ChordCase{"Shift+F5", 0x74, kShift},
+                      ChordCase{"Ctrl+Alt+Shift+Left", 0x25, kCtrl | kAlt | kShift}));
 
 TEST(ParseChord, RejectsUnknownKeysAndModifiers) {
   // F4294967297 is F1 in a 32-bit number that wraps: long digit strings must not overflow.

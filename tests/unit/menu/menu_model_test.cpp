@@ -19,8 +19,9 @@ std::set<std::string> Shown(MenuFixture& fx) {
   if (f.CaptionLoveMenu.Visible() && f.CaptionLOVE99back.Visible()) s.insert("bar");
   if (f.CaptionSongNane(5).Visible()) s.insert("page");
   if (f.lblTitleMenu.Visible() && f.lblTitleMenu2.Visible()) s.insert("titles");
-  for (const Picker* p : {static_cast<const Picker*>(&fx.m().frmSinger), static_cast<const Picker*>(&fx.m().FrmSinger2),
-                          static_cast<const Picker*>(&fx.m().frmPhonSong), static_cast<const Picker*>(&fx.m().FrmLoveSong)})
+  for (const Picker* p :
+       {static_cast<const Picker*>(&fx.m().frmSinger), static_cast<const Picker*>(&fx.m().FrmSinger2),
+        static_cast<const Picker*>(&fx.m().frmPhonSong), static_cast<const Picker*>(&fx.m().FrmLoveSong)})
     if (p->Visible()) s.insert(p->name());
   if (fx.m().frmExitMSG.Visible()) s.insert("exit");
   // Any stray menu caption left visible.

@@ -122,7 +122,8 @@ TEST(MenuNavigation, TheFavouritesBarSelectsWhatItStores) {
 std::vector<catalogue::SongRecord> TwelveSongs() {
   const char* firsts[] = {"一", "丁", "三", "大", "王", "古", "仲", "何", "林", "春", "海", "雲"};
   std::vector<catalogue::SongRecord> v;
-  for (int i = 0; i < 12; ++i) v.push_back(M(fmt::format("{:05d}", 30000 + i), std::string(firsts[i]) + "的小小歌曲", "國語"));
+  for (int i = 0; i < 12; ++i)
+    v.push_back(M(fmt::format("{:05d}", 30000 + i), std::string(firsts[i]) + "的小小歌曲", "國語"));
   return v;
 }
 

@@ -13,7 +13,7 @@ std::vector<catalogue::SongRecord> SearchSongs() {
   v.push_back(M("10014", "大地", "國語", "王大明王大明", "男", "01", "ㄉ"));
   v.push_back(M("10015", "大海", "國語", "王大明王大明二", "男", "0", "ㄉ"));
   v.push_back(M("10016", "王山", "國語", "王大明王大明三", "男", "0", "ㄉ"));
-  v.back().num = "03";  // "03" counts as 3
+  v.back().num = "03";                        // "03" counts as 3
   v.push_back(M("09999", "一首歌", "國語"));  // the same title as 10011: the lower number first
   return v;
 }

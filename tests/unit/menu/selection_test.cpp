@@ -16,7 +16,8 @@ TEST(MenuSelection, EnterOnALanguageShowsTheWordCountsOnFiveWithNoPageYet) {
   EXPECT_FALSE(f.CaptionSongNane(5).Visible());
   EXPECT_EQ(f.TxtSongKey1, "10003") << "Data1 holds the five-character songs in stroke order";
   fx.press("Enter");
-  EXPECT_EQ(fx.page_titles(), (std::vector<std::string>{"一路向前走", "十年的等待", "王子的新衣", "林間的小路", "想念你的笑"}));
+  EXPECT_EQ(fx.page_titles(),
+            (std::vector<std::string>{"一路向前走", "十年的等待", "王子的新衣", "林間的小路", "想念你的笑"}));
   EXPECT_EQ(f.CaptionSongNane(0).text(), "王大明");
   EXPECT_EQ(f.CaptionSongNane(1).text(), "安德魯史") << "singers are cut to four characters";
   EXPECT_EQ(f.catalogue.TxtSongCode, "10003");
@@ -80,8 +81,8 @@ TEST(MenuSelection, TheFunctionPanelNeedsAQueuedSongAndRunsEachSwitch) {
     EXPECT_TRUE(fx.f().LblTitle.Visible());
     EXPECT_TRUE(fx.f().Timer2keycode.Enabled());
   }
-  const char* ops[] = {"HIFI3DOn", "TrueBass", "ToggleVolume", "RecordSound",     "SoundOK",        "Mp3Song",
-                       "ChangeSongMDB", "MICSong",  "ChangeEcho", "ChangeF1", "NextScreenRatio"};
+  const char* ops[] = {"HIFI3DOn",      "TrueBass", "ToggleVolume", "RecordSound", "SoundOK",        "Mp3Song",
+                       "ChangeSongMDB", "MICSong",  "ChangeEcho",   "ChangeF1",    "NextScreenRatio"};
   MenuFixture fx;
   fx.record({"HIFI3DOn", "TrueBass", "ToggleVolume", "RecordSound", "SoundOK", "Mp3Song", "ChangeSongMDB", "MICSong",
              "ChangeEcho", "ChangeF1", "NextScreenRatio"});
@@ -131,7 +132,7 @@ TEST(MenuSelection, PhoneticAndSingerListsPickAndSearchAgain) {
   EXPECT_EQ(fx.page_titles(), (std::vector<std::string>{"想念你的笑"})) << "the list is back";
 
   fx.keys({"Ctrl+A", "Up", "Enter", "Enter", "Enter"});  // the top menu kept 拼音點歌
-  f.SingerName = "安德魯史密斯先生";  // eight characters: compared on the first six
+  f.SingerName = "安德魯史密斯先生";                     // eight characters: compared on the first six
   fx.m().MDBSex();
   ASSERT_EQ(fx.state(), State::SingerList);
   EXPECT_EQ(fx.page_titles(), (std::vector<std::string>{"十年的等待"}));

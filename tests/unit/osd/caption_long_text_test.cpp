@@ -37,13 +37,13 @@ TEST(CaptionLongText, OnlyThePartThatCanShowIsLaidOutAndDrawn) {
     int display_type, alignment;
     std::size_t first;  // index of the first character kept
   } cases[] = {
-      {0, 0, 0},         // left: the start shows
-      {0, 2, extra},     // right-aligned: the end
+      {0, 0, 0},          // left: the start shows
+      {0, 2, extra},      // right-aligned: the end
       {0, 1, extra / 2},  // centred: the middle
-      {1, 0, extra},     // reversed: drawn from the last character
-      {1, 2, 0},         // reversed and right-aligned: the first characters end the line
-      {2, 0, 0},         // vertical: from the top
-      {3, 2, extra},     // vertical reversed
+      {1, 0, extra},      // reversed: drawn from the last character
+      {1, 2, 0},          // reversed and right-aligned: the first characters end the line
+      {2, 0, 0},          // vertical: from the top
+      {3, 2, extra},      // vertical reversed
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << k.display_type << " alignment " << k.alignment);

@@ -65,8 +65,8 @@ TEST(CaptionPlan, LayersInOrderShadowOutlineLetters) {
     EXPECT_EQ(ops[i].color, 65535u);
     ring.insert({ops[i].x - bx, ops[i].y - by});
   }
-  EXPECT_EQ(ring, (std::set<std::pair<int, int>>{{-15, -15}, {0, -15}, {15, -15}, {-15, 0}, {15, 0}, {-15, 15},
-                                                  {0, 15}, {15, 15}}));
+  EXPECT_EQ(ring, (std::set<std::pair<int, int>>{
+                      {-15, -15}, {0, -15}, {15, -15}, {-15, 0}, {15, 0}, {-15, 15}, {0, 15}, {15, 15}}));
   EXPECT_EQ(ops[9].color, 255u);
   EXPECT_EQ(bx, 15) << "left aligned: the margin plus the outline step";
 }

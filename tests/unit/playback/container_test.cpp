@@ -80,22 +80,26 @@ TEST_P(BadContainer, LeavesNoFileAndSaysWhy) {
 
 const std::string kMedia = bytes_of(600'000, 3);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadContainer,
-    ::testing::Values(
-        BadCase{"Empty", [] { return std::string(); }},
-        BadCase{"OnlyPartOfTheLength", [] { return std::string("\x10\x00", 2); }},
-        BadCase{"Truncated", [] { const auto z = zlib_of(kMedia); return container(600'000, z.substr(0, z.size() / 2)); }},
-        BadCase{"Corrupt",
-                [] {
-                  auto z = zlib_of(kMedia);
-                  for (std::size_t i = 100; i < 200; ++i) z[i] = static_cast<char>(z[i] ^ 0x5A);
-                  return container(600'000, z);
-                }},
-        BadCase{"LongerThanLengthField", [] { return container(1000, zlib_of(kMedia)); }},
-        BadCase{"NegativeLength", [] { return container(-5, zlib_of(kMedia)); }},
-        BadCase{"NotZlib", [] { return container(100, std::string(200, 'x')); }}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BadContainer,
+                         ::testing::Values(BadCase{"Empty", [] { return std::string(); }},
+                                           BadCase{"OnlyPartOfTheLength", [] { return std::string("\x10\x00", 2); }},
+                                           BadCase{"Truncated",
+                                                   [] {
+                                                     const auto z = zlib_of(kMedia);
+                                                     return container(600'000, z.substr(0, z.size() / 2));
+                                                   }},
+                                           BadCase{"Corrupt",
+                                                   [] {
+                                                     auto z = zlib_of(kMedia);
+                                                     for (std::size_t i = 100; i < 200; ++i)
+                                                       z[i] = static_cast<char>(z[i] ^ 0x5A);
+                                                     return container(600'000, z);
+                                                   }},
+                                           BadCase{"LongerThanLengthField",
+                                                   [] { return container(1000, zlib_of(kMedia)); }},
+                                           BadCase{"NegativeLength", [] { return container(-5, zlib_of(kMedia)); }},
+                                           BadCase{"NotZlib", [] { return container(100, std::string(200, 'x')); }}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(Container, MissingSourceFails) {
   TempFolder dir;

@@ -56,8 +56,8 @@ TEST(IdleBackgroundVideo, WindowBetweenTheCaptionBandsAndTheNearestLayoutForOddW
     int w, h;
     int width, height;
     bool nearest;
-  } cases[] = {{640, 480, 9600, 7200 - 1950, false},   {800, 600, 12000, 9000 - 1950, false},
-               {1024, 768, 15360, 11520 - 1950, false}, {1280, 1024, 19200, 1024 * 15 - 1950, false},
+  } cases[] = {{640, 480, 9600, 7200 - 1950, false},       {800, 600, 12000, 9000 - 1950, false},
+               {1024, 768, 15360, 11520 - 1950, false},    {1280, 1024, 19200, 1024 * 15 - 1950, false},
                {1152, 864, 17280, 864 * 15 - 1950, false}, {1920, 1080, 19200, 1080 * 15 - 1950, true}};
   for (const auto& c : cases) {
     const auto r = playback::BackgroundVideoRect(c.w, c.h);
@@ -248,9 +248,7 @@ TEST_F(IdleMediaTest, MuteUnmuteAndTheVolumeCoupling) {
   EXPECT_TRUE(midi.volumes.empty()) << "no performance: nothing written";
   f.loop.WaitSeconds(7.01);
   ASSERT_TRUE(midi.playing);
-  const struct {
-    int v1, expected;
-  } volumes[] = {{0, -3000}, {80, 360}, {100, 1200}};
+  const struct { int v1, expected; } volumes[] = {{0, -3000}, {80, 360}, {100, 1200}};
   for (const auto& v : volumes) {
     idle().SetMidiVolume(v.v1);
     EXPECT_EQ(midi.volume, v.expected) << v.v1;

@@ -22,9 +22,9 @@ fs::path fixtures() {
   return dir ? fs::path(dir) : fs::path();
 }
 
-#define SKIP_WITHOUT(folder)                                                          \
-  if (fixtures().empty() || !fs::is_directory(fixtures() / (folder))) GTEST_SKIP()   \
-      << "real-world fixtures absent (" << (fixtures() / (folder)).string() << ")"
+#define SKIP_WITHOUT(folder)                                          \
+  if (fixtures().empty() || !fs::is_directory(fixtures() / (folder))) \
+  GTEST_SKIP() << "real-world fixtures absent (" << (fixtures() / (folder)).string() << ")"
 
 std::vector<fs::path> files_in(const fs::path& dir, std::initializer_list<const char*> extensions) {
   std::vector<fs::path> out;
@@ -52,8 +52,12 @@ void ExpectScreenConsistent(const LyricDocument& doc, const std::string& what) {
     ASSERT_LE(v.wipe, 1.0);
     if (v.phase != LyricPhase::Singing) continue;
     ASSERT_EQ(v.rows[static_cast<std::size_t>(v.current_line) % 2].line, v.current_line) << t;
-    if (v.next_line >= 0) { ASSERT_EQ(v.next_line, v.current_line + 1); }
-    if (v.current_line == line) { ASSERT_GE(v.wipe, wipe) << t; }
+    if (v.next_line >= 0) {
+      ASSERT_EQ(v.next_line, v.current_line + 1);
+    }
+    if (v.current_line == line) {
+      ASSERT_GE(v.wipe, wipe) << t;
+    }
     line = v.current_line;
     wipe = v.wipe;
   }
@@ -99,7 +103,7 @@ TEST(LyricFixtures, KnownLrcLines) {
   } cases[] = {
       {"navidrome_auld-lang-syne.lrc", 1, 4.5, "And never brought to mind?"},
       {"navidrome_auld-lang-syne.elrc", 0, 0.0, "Should auld acquaintance be forgot,"},
-      {"navidrome_test.lrc", 0, 18.9, "We're no strangers to love"},     // [offset:-100]: later
+      {"navidrome_test.lrc", 0, 18.9, "We're no strangers to love"},  // [offset:-100]: later
       {"navidrome_test.lrc", 1, 22.901, "You know the rules and so do I"},
       {"navidrome_bom-utf16-test.lrc", 0, 18.8, "We're no strangers to love"},
       {"navidrome_bom-test.lrc", 0, 0.0, "作曲 : 柏大輔"},

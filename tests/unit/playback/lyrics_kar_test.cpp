@@ -38,7 +38,11 @@ TEST(KarParser, TempoChangesInTheConductorTrackTimeTheWords) {
   Track conductor;
   conductor.at(0, Tempo(500000)).at(1920, Tempo(1000000));
   Track words;
-  words.at(0, Lyric("one ")).at(960, Lyric("two ")).at(1920, Lyric("three ")).at(2400, Lyric("four ")).at(2880, Lyric("five"));
+  words.at(0, Lyric("one "))
+      .at(960, Lyric("two "))
+      .at(1920, Lyric("three "))
+      .at(2400, Lyric("four "))
+      .at(2880, Lyric("five"));
   words.at(3360, kEndOfTrack);
   const KarSong song = ParseKar(Smf(1, 480, {conductor.chunk(), words.chunk(false)}));
   ASSERT_TRUE(song.midi);
@@ -58,7 +62,7 @@ TEST(KarParser, TempoZeroIsIgnored) {
   const struct {
     const char* name;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> tempos;  // tick, micros per quarter
-    double expected;  // time of tick 960 at 480 ticks a quarter
+    double expected;                                              // time of tick 960 at 480 ticks a quarter
   } cases[] = {
       {"no tempo: 120 bpm", {}, 1.0},
       {"tempo 0 at the start: 120 bpm", {{0, 0}}, 1.0},
@@ -191,16 +195,16 @@ TEST(KarParser, ChannelEventsRunningStatusAndSysexAreSteppedOver) {
   // loses the words after it.
   Track t;
   t.at(0, NoteOn(60));
-  t.at(10, std::string("\x3E\x64", 2));                 // running status note on
-  t.at(20, std::string("\xC0\x05", 2));                 // program change: one data byte
-  t.at(30, std::string("\x06", 1));                     // running status program change
-  t.at(40, std::string("\xD0\x40", 2));                 // channel pressure
-  t.at(50, std::string("\xE0\x00\x40", 3));             // pitch bend
+  t.at(10, std::string("\x3E\x64", 2));                                        // running status note on
+  t.at(20, std::string("\xC0\x05", 2));                                        // program change: one data byte
+  t.at(30, std::string("\x06", 1));                                            // running status program change
+  t.at(40, std::string("\xD0\x40", 2));                                        // channel pressure
+  t.at(50, std::string("\xE0\x00\x40", 3));                                    // pitch bend
   t.at(60, std::string("\xF0", 1) + Vlq(3) + std::string("\x7E\x7F\xF7", 3));  // sysex
   t.at(70, std::string("\xF7", 1) + Vlq(2) + std::string("\x01\x02", 2));      // escape
-  t.at(80, std::string("\x80\x3C\x00", 3));             // note off
-  t.at(90, std::string("\x3E\x00", 2));                 // running status note off
-  t.at(100, Meta(0x7F, std::string(300, '\x11')));      // sequencer-specific, long length
+  t.at(80, std::string("\x80\x3C\x00", 3));                                    // note off
+  t.at(90, std::string("\x3E\x00", 2));                                        // running status note off
+  t.at(100, Meta(0x7F, std::string(300, '\x11')));                             // sequencer-specific, long length
   t.at(480, Lyric("word"));
   t.at(960, NoteOn(62)).at(1440, std::string("\x3C\x00", 2));
   const KarSong song = ParseKar(Smf(0, 480, {t.chunk()}));
@@ -217,7 +221,10 @@ TEST(KarParser, EncodingIsDetectedOverAllTheWords) {
     text::Encoding encoding;
     std::vector<std::string> lines;
   } cases[] = {
-      {"Big5", {"@T月亮代表我的心", "\\月亮", "代表", "/我的", "心 許"}, text::Encoding::Big5, {"月亮代表", "我的心 許"}},
+      {"Big5",
+       {"@T月亮代表我的心", "\\月亮", "代表", "/我的", "心 許"},
+       text::Encoding::Big5,
+       {"月亮代表", "我的心 許"}},
       {"GBK", {"@T成全", "\\看着", "你和她", "/走到", "我面前"}, text::Encoding::Gbk, {"看着你和她", "走到我面前"}},
       {"Latin-1", {"@TCanción", "\\Niño ", "corazón", "/él"}, text::Encoding::Latin1, {"Niño corazón", "él"}},
       {"UTF-8", {"@TGrüße", "\\Grüße ", "日本"}, text::Encoding::Utf8, {"Grüße 日本"}},
@@ -241,7 +248,8 @@ TEST(KarParser, RmidWrapperIsOpened) {
   t.at(480, Lyric("hi"));
   const std::string smf = Smf(0, 480, {t.chunk()});
   const auto le = [](std::uint32_t v) {
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
   };
   const std::string riff = "RIFF" + le(static_cast<std::uint32_t>(smf.size() + 12)) + "RMID" + "data" +
                            le(static_cast<std::uint32_t>(smf.size())) + smf;
@@ -279,8 +287,11 @@ TEST(KarParser, BrokenFilesEndQuicklyAndSanely) {
       {"track length past the end", good.substr(0, 18) + "\xFF\xFF\xFF\xFF" + good.substr(22), true, 1},
       {"truncated in the middle of a text", good.substr(0, good.size() - 9), true, 1},
       {"five-byte delta time", Smf(0, 480, {Track().at(0, Lyric("ok")).raw("\x81\x81\x81\x81\x01").chunk()}), true, 1},
-      {"data byte without status", Smf(0, 480, {Track().at(0, Lyric("ok")).raw(std::string("\x00\x40\x40", 3)).chunk()}), true, 1},
-      {"meta length past the end", Smf(0, 480, {Track().at(0, Lyric("ok")).raw(std::string("\x00\xFF\x05\x8F\xFF\xFF\x7Fzz", 9)).chunk(false)}), true, 1},
+      {"data byte without status",
+       Smf(0, 480, {Track().at(0, Lyric("ok")).raw(std::string("\x00\x40\x40", 3)).chunk()}), true, 1},
+      {"meta length past the end",
+       Smf(0, 480, {Track().at(0, Lyric("ok")).raw(std::string("\x00\xFF\x05\x8F\xFF\xFF\x7Fzz", 9)).chunk(false)}),
+       true, 1},
       {"100 KB text event", Smf(0, 480, {Track().at(0, Lyric(std::string(100000, 'w'))).chunk()}), true, 1},
       {"huge delta times", Smf(0, 480, {huge_deltas.chunk()}), true, kMaxMidiTexts / kMaxLineChars},
       {"60,000 lines", Smf(0, 480, {many_lines.chunk()}), true, kMaxLines},

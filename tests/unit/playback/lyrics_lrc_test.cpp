@@ -35,11 +35,19 @@ TEST(LrcParser, LineForms) {
       {"several stamps repeat the line",
        "[00:10.00][00:01.00]Chorus\n[00:05.00]Verse\n",
        {{1, 5, "Chorus"}, {5, 10, "Verse"}, {10, 18, "Chorus"}}},
-      {"unsorted lines are sorted", "[00:09.00]c\n[00:01.00]a\n[00:05.00]b\n", {{1, 5, "a"}, {5, 9, "b"}, {9, 17, "c"}}},
-      {"positive offset: lyrics earlier", "[offset:+500]\n[00:02.00]a\n[00:04.00]b\n", {{1.5, 3.5, "a"}, {3.5, 11.5, "b"}}},
-      {"negative offset: lyrics later", "[00:02.00]a\n[offset:-250]\n[00:04.00]b\n", {{2.25, 4.25, "a"}, {4.25, 12.25, "b"}}},
+      {"unsorted lines are sorted",
+       "[00:09.00]c\n[00:01.00]a\n[00:05.00]b\n",
+       {{1, 5, "a"}, {5, 9, "b"}, {9, 17, "c"}}},
+      {"positive offset: lyrics earlier",
+       "[offset:+500]\n[00:02.00]a\n[00:04.00]b\n",
+       {{1.5, 3.5, "a"}, {3.5, 11.5, "b"}}},
+      {"negative offset: lyrics later",
+       "[00:02.00]a\n[offset:-250]\n[00:04.00]b\n",
+       {{2.25, 4.25, "a"}, {4.25, 12.25, "b"}}},
       {"offset before zero stops at zero", "[offset:1000]\n[00:00.50]a\n[00:03.00]b", {{0, 2, "a"}, {2, 10, "b"}}},
-      {"CRLF, blank lines, spaces", "[ti:T]\r\n\r\n  [00:01.00]  a b  \r\n\r\n[00:02.00]c\r\n", {{1, 2, "a b"}, {2, 10, "c"}}},
+      {"CRLF, blank lines, spaces",
+       "[ti:T]\r\n\r\n  [00:01.00]  a b  \r\n\r\n[00:02.00]c\r\n",
+       {{1, 2, "a b"}, {2, 10, "c"}}},
       {"an empty stamped line ends the one before",
        "[00:01.00]a\n[00:03.00]\n[00:10.00]b\n",
        {{1, 3, "a"}, {10, 18, "b"}}},
@@ -52,7 +60,9 @@ TEST(LrcParser, LineForms) {
       {"last line bounded by the song's length", "[00:01.00]a\n[00:02.00]b\n", {{1, 2, "a"}, {2, 5, "b"}}, 5.0},
       {"[length:] bounds the last line", "[length:00:04.50]\n[00:01.00]a\n[00:02.00]b\n", {{1, 2, "a"}, {2, 4.5, "b"}}},
       {"a song length before the line does not shorten it", "[00:10.00]a\n", {{10, 18, "a"}}, 5.0},
-      {"huge but well-formed stamp", "[00:01.00]a\n[99999:59.99]b\n", {{1, 99999 * 60 + 59.99, "a"}, {99999 * 60 + 59.99, 99999 * 60 + 67.99, "b"}}},
+      {"huge but well-formed stamp",
+       "[00:01.00]a\n[99999:59.99]b\n",
+       {{1, 99999 * 60 + 59.99, "a"}, {99999 * 60 + 59.99, 99999 * 60 + 67.99, "b"}}},
       {"six-digit minutes are not a stamp", "[00:01.00]a\n[999999:00.00]b\n", {{1, 9, "a"}}},
   };
   for (const auto& c : cases) {
@@ -158,7 +168,8 @@ TEST(LrcParser, PlainLineIsWipedCharacterByCharacter) {
 }
 
 TEST(LrcParser, EncodingsAreDetected) {
-  const std::string traditional = "[ti:月亮代表我的心]\n[ar:鄧麗君]\n[00:01.00]你問我愛你有多深\n[00:05.00]我愛你有幾分 許\n";
+  const std::string traditional =
+      "[ti:月亮代表我的心]\n[ar:鄧麗君]\n[00:01.00]你問我愛你有多深\n[00:05.00]我愛你有幾分 許\n";
   const std::string simplified = "[ti:成全]\n[ar:刘若英]\n[00:12.12]看着你和她走到我面前\n[00:15.78]微笑地对我说声\n";
   const struct {
     const char* name;
@@ -225,8 +236,9 @@ TEST(LrcParser, HostileInputStaysBounded) {
   std::string garbage(64 * 1024, '\0');
   for (char& c : garbage) c = static_cast<char>(rng());
   std::string stamped_garbage;
-  for (int i = 0; i < 2000; ++i) stamped_garbage += "[00:" + std::to_string(i % 60) + ".00]" + garbage.substr(i * 16, 16) + "\n";
-  std::string long_line = "[00:01.00]" + std::string(10000, 'x') + "\n[00:02.00]" ;
+  for (int i = 0; i < 2000; ++i)
+    stamped_garbage += "[00:" + std::to_string(i % 60) + ".00]" + garbage.substr(i * 16, 16) + "\n";
+  std::string long_line = "[00:01.00]" + std::string(10000, 'x') + "\n[00:02.00]";
   for (int i = 0; i < 5000; ++i) long_line += "长";
   std::string many_lines;
   for (int i = 0; i < 30000; ++i) many_lines += "[" + std::to_string(i / 60) + ":" + std::to_string(i % 60) + "]l\n";

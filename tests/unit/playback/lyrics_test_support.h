@@ -93,7 +93,8 @@ class Track {
 
 inline std::string Smf(int format, std::uint16_t division, const std::vector<std::string>& chunks,
                        int claimed_tracks = -1) {
-  const auto tracks = static_cast<std::uint32_t>(claimed_tracks >= 0 ? claimed_tracks : static_cast<int>(chunks.size()));
+  const auto tracks =
+      static_cast<std::uint32_t>(claimed_tracks >= 0 ? claimed_tracks : static_cast<int>(chunks.size()));
   std::string out = "MThd" + Be(6, 4) + Be(static_cast<std::uint32_t>(format), 2) + Be(tracks, 2) + Be(division, 2);
   for (const auto& c : chunks) out += c;
   return out;

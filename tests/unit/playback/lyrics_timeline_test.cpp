@@ -87,8 +87,12 @@ TEST(LyricTimeline, ScreenAtPositions) {
       EXPECT_EQ(row.text, timeline.document().lines[static_cast<std::size_t>(row.line)].text);
       EXPECT_NEAR(row.wipe, row.line == c.current ? c.wipe : 0.0, 1e-12);
     }
-    if (c.current >= 0) { EXPECT_EQ(v.current_text, timeline.document().lines[static_cast<std::size_t>(c.current)].text); }
-    if (c.next >= 0) { EXPECT_EQ(v.next_text, timeline.document().lines[static_cast<std::size_t>(c.next)].text); }
+    if (c.current >= 0) {
+      EXPECT_EQ(v.current_text, timeline.document().lines[static_cast<std::size_t>(c.current)].text);
+    }
+    if (c.next >= 0) {
+      EXPECT_EQ(v.next_text, timeline.document().lines[static_cast<std::size_t>(c.next)].text);
+    }
   }
   // A position the media graph could not give (NaN) reads as the song's start.
   EXPECT_EQ(timeline.At(std::numeric_limits<double>::quiet_NaN()).phase, LyricPhase::TitleCard);
@@ -110,8 +114,8 @@ TEST(LyricTimeline, HandBuiltDocumentsAreTakenAsTheyCome) {
   no_syllables.text = "late";
   no_syllables.start = 20;
   no_syllables.end = 24;
-  doc.lines.push_back(no_syllables);                        // no syllables: wiped evenly
-  doc.lines.push_back(line_of(0, 2, {{"early", 0, 2}}));    // out of order: sorted
+  doc.lines.push_back(no_syllables);                      // no syllables: wiped evenly
+  doc.lines.push_back(line_of(0, 2, {{"early", 0, 2}}));  // out of order: sorted
   const LyricTimeline timeline(std::move(doc));
   EXPECT_EQ(timeline.At(1).current_text, "early");
   EXPECT_NEAR(timeline.At(21).wipe, 0.25, 1e-12);
@@ -124,7 +128,8 @@ TEST(LyricTimeline, HandBuiltDocumentsAreTakenAsTheyCome) {
 }
 
 TEST(LyricTimeline, EnhancedLrcWipesWithItsWords) {
-  const LyricTimeline timeline(ParseLrc("[00:01.00]<00:01.00>Some <00:01.50>lyrics <00:02.00>here\n[00:03.00]Plain line\n"));
+  const LyricTimeline timeline(
+      ParseLrc("[00:01.00]<00:01.00>Some <00:01.50>lyrics <00:02.00>here\n[00:03.00]Plain line\n"));
   // "Some " 5 characters, "lyrics " 7, "here" 4: 16 in all; "Plain line" 10 over 3 s to 11 s.
   const std::pair<double, double> cases[] = {
       {1.25, 2.5 / 16}, {1.75, 8.5 / 16}, {2.5, 14.0 / 16}, {2.999, (12 + 4 * 0.999) / 16}, {3.5, 0.5 / 8}, {7.0, 0.5}};
@@ -147,7 +152,9 @@ TEST(LyricTimeline, SeeksGiveTheSameScreenAsPlaying) {
     EXPECT_LE(v.wipe, 1.0);
     if (v.current_line >= 0) {
       EXPECT_EQ(v.rows[static_cast<std::size_t>(v.current_line) % 2].line, v.current_line) << p;
-      if (v.current_line == line) { EXPECT_GE(v.wipe, last_wipe) << p; }
+      if (v.current_line == line) {
+        EXPECT_GE(v.wipe, last_wipe) << p;
+      }
       line = v.current_line;
       last_wipe = v.wipe;
     }

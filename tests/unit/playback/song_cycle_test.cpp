@@ -37,8 +37,7 @@ TEST_P(Applause, AtNineSecondsLeftThenTheNextSongWhenElapsedReachesTotal) {
   EXPECT_EQ(f.LblTitle.text(), kNextUp + kVideoB);
   EXPECT_FALSE(f.TmrTitle.Enabled());
   EXPECT_TRUE(fx.playing("20001")) << "a video song plays on to its end";
-  const bool played = !fx.fake.sound.played.empty() &&
-                      fx.fake.sound.played.back().file.filename() == "PAPAHand.WAV";
+  const bool played = !fx.fake.sound.played.empty() && fx.fake.sound.played.back().file.filename() == "PAPAHand.WAV";
   EXPECT_EQ(played, c.sound);
 
   const long applause_at = fx.ms();
@@ -222,7 +221,8 @@ TEST(SongCycle, ABrokenLastSongLeavesTheEndScreenSayingAllSongsPlayed) {
   PlaybackFixture fx;
   Form1& f = fx.f();
   // A slideshow picture is up when the first song is picked.
-  f.idle.IdleMediaFile = fx.install.write("PIC/p.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24)).string();
+  f.idle.IdleMediaFile =
+      fx.install.write("PIC/p.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24)).string();
   f.idle.loadZoomPicture();
   ASSERT_EQ(f.idle.picture(), f.idle.IdleMediaFile);
   fx.pick("20001");

@@ -232,7 +232,8 @@ TEST(SongLoading, TheMasterVolumeIsWrittenAtEveryLoadAndTheSongStartsFromTheTop)
   const auto& calls = fx.fake.media.calls;
   const auto open = std::find(calls.begin(), calls.end(), "Open " + fx.path_of("20001"));
   ASSERT_NE(open, calls.end());
-  EXPECT_EQ(std::vector<std::string>(open + 1, calls.end()), (std::vector<std::string>{"Run", "Seek 0", "Rate 1.000000"}))
+  EXPECT_EQ(std::vector<std::string>(open + 1, calls.end()),
+            (std::vector<std::string>{"Run", "Seek 0", "Rate 1.000000"}))
       << "run from the top, then the song preset puts the tempo back to normal";
   EXPECT_TRUE(f.TmrTitle.Enabled());
   EXPECT_TRUE(f.LblTitle.Visible());
@@ -260,10 +261,9 @@ struct TimeCase {
 };
 
 TEST(MediaPlayer, FormatPlayTime) {
-  const TimeCase cases[] = {{0, "00:00:00"},        {0.9, "00:00:00"},      {-3, "00:00:00"},
-                            {1, "00:00:01"},        {59.99, "00:00:59"},    {3725, "01:02:05"},
-                            {86399, "23:59:59"},    {89999, "24:59:59"},    {90000, "24:59:59"},
-                            {1e12, "24:59:59"}};
+  const TimeCase cases[] = {{0, "00:00:00"},     {0.9, "00:00:00"},  {-3, "00:00:00"},    {1, "00:00:01"},
+                            {59.99, "00:00:59"}, {3725, "01:02:05"}, {86399, "23:59:59"}, {89999, "24:59:59"},
+                            {90000, "24:59:59"}, {1e12, "24:59:59"}};
   for (const TimeCase& c : cases) EXPECT_EQ(MediaPlayer::FormatPlayTime(c.seconds), c.text) << c.seconds;
 }
 

@@ -63,14 +63,13 @@ TEST_P(RandomLanguage, PicksEveryEligibleRowWithAFileAndNothingElse) {
   EXPECT_TRUE(fx.f().queue.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RandomLanguage,
-    ::testing::Values(LanguageCase{"國語", {"30001", "30002", "30008"}},
-                      LanguageCase{"台語", {"30003", "30004"}},
-                      LanguageCase{"全部", {"30001", "30002", "30003", "30004", "30008"}},
-                      LanguageCase{"", {"30001", "30002", "30003", "30004", "30008"}},
-                      LanguageCase{"0", {"30001", "30002", "30003", "30004", "30008"}},
-                      LanguageCase{"最愛", {"30002", "30004"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, RandomLanguage,
+                         ::testing::Values(LanguageCase{"國語", {"30001", "30002", "30008"}},
+                                           LanguageCase{"台語", {"30003", "30004"}},
+                                           LanguageCase{"全部", {"30001", "30002", "30003", "30004", "30008"}},
+                                           LanguageCase{"", {"30001", "30002", "30003", "30004", "30008"}},
+                                           LanguageCase{"0", {"30001", "30002", "30003", "30004", "30008"}},
+                                           LanguageCase{"最愛", {"30002", "30004"}}));
 
 TEST(RandomPlay, ARandomSongIsShownAsTheOneSongOfTheQueue) {
   RandomFixture fx;

@@ -66,6 +66,7 @@ struct RuleCase {
 
 TEST_F(DefinitionFileTest, EachKeyFollowsItsRule) {
   using P = std::filesystem::path;
+  // clang-format off
   const RuleCase cases[] = {
       {"width 1280", "[螢幕寬度]\n寬度=1280\n", nullptr,
        [](const Settings& s, const P&) { EXPECT_EQ(s.sWidth, 640); EXPECT_EQ(s.ScrWidth, "1280"); }},
@@ -160,6 +161,7 @@ TEST_F(DefinitionFileTest, EachKeyFollowsItsRule) {
          EXPECT_EQ(s.RecordSwitch, 1);
        }},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     write_ini(c.ini);
@@ -174,8 +176,9 @@ TEST_F(DefinitionFileTest, EachKeyFollowsItsRule) {
 TEST_F(DefinitionFileTest, FontFilesAreInstalledAndTheirFamiliesKept) {
   fonts_.families[folder_ / "fonts/kaiu.ttf"] = "標楷體";
   fonts_.families["/usr/share/fonts/x.ttf"] = "X Sans";
-  write_ini("[字體檔名]\n檔名=fonts\\kaiu.ttf\n[字體大小]\n大小=40\n[字體實色]\n實體色=65535\n[字體框色]\n外框色=0\n"
-            "[字體檔名2]\n檔名2=/usr/share/fonts/x.ttf\n[字體大小2]\n大小2=36\n");
+  write_ini(
+      "[字體檔名]\n檔名=fonts\\kaiu.ttf\n[字體大小]\n大小=40\n[字體實色]\n實體色=65535\n[字體框色]\n外框色=0\n"
+      "[字體檔名2]\n檔名2=/usr/share/fonts/x.ttf\n[字體大小2]\n大小2=36\n");
   Settings s = load();
   EXPECT_EQ(s.fntFileName, "fonts\\kaiu.ttf");
   EXPECT_EQ(s.fntName, "標楷體");
@@ -202,7 +205,8 @@ TEST_F(DefinitionFileTest, EmptyValueShowsTwoBoxesAndKeepsThePreviousValue) {
   ASSERT_EQ(dialogs_.boxes.size(), 2u);
   EXPECT_EQ(dialogs_.boxes[0].title, "重大錯誤");
   EXPECT_EQ(dialogs_.boxes[0].icon, BoxIcon::None);
-  EXPECT_EQ(dialogs_.boxes[0].text, "錯誤代碼:  0\n\n定義檔 FONT.INI 的 [伴唱或原唱] 唱法 沒有設定值\n\n【 內部發生錯誤 】");
+  EXPECT_EQ(dialogs_.boxes[0].text,
+            "錯誤代碼:  0\n\n定義檔 FONT.INI 的 [伴唱或原唱] 唱法 沒有設定值\n\n【 內部發生錯誤 】");
   EXPECT_EQ(dialogs_.boxes[1].icon, BoxIcon::Exclamation);
   EXPECT_EQ(dialogs_.boxes[1].text, "系統內部發生無法預期錯誤-定義檔錯誤!!");
 }

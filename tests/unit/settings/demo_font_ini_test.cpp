@@ -16,9 +16,9 @@ namespace {
 TEST(DemoFontIni, BothEncodingsLoadToTheSameSettingsWithoutBoxes) {
   // The source tree: from the environment, else from where this file was compiled.
   const char* source = std::getenv("VOCARI_SOURCE_DIR");
-  const std::filesystem::path root = source != nullptr
-                                         ? std::filesystem::path(source)
-                                         : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+  const std::filesystem::path root =
+      source != nullptr ? std::filesystem::path(source)
+                        : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
   if (!std::filesystem::is_regular_file(root / "demo" / "FONT.INI")) {
     GTEST_SKIP() << "demo/FONT.INI not found under " << root << " (set VOCARI_SOURCE_DIR)";
   }

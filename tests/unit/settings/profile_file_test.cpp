@@ -20,12 +20,12 @@ using testing::write_bytes;
 
 // Big5 (code page 950) bytes used below. 也 ends in ']' and 功 in '\'; 乙 and 兀 differ only in
 // a trail byte that is 'A' in one and 'a' in the other.
-const std::string kYe = "\xA4\x5D";        // 也
-const std::string kYi = "\xA4\x41";        // 乙
-const std::string kWu = "\xA4\x61";        // 兀
-const std::string kGong = "\xA5\x5C";      // 功
+const std::string kYe = "\xA4\x5D";                // 也
+const std::string kYi = "\xA4\x41";                // 乙
+const std::string kWu = "\xA4\x61";                // 兀
+const std::string kGong = "\xA5\x5C";              // 功
 const std::string kZhongWen = "\xA4\xA4\xA4\xE5";  // 中文
-const std::string kZhi = "\xAD\xC8";       // 值
+const std::string kZhi = "\xAD\xC8";               // 值
 
 class ProfileFileTest : public ::testing::Test {
  protected:
@@ -38,24 +38,25 @@ class ProfileFileTest : public ::testing::Test {
 };
 
 TEST_F(ProfileFileTest, LooksUpSectionsAndKeysLikeWindows) {
-  write("Orphan=before any section\n"
-        "; Width=5 is a comment\n"
-        "[Display]\n"
-        "Width = 800 \n"
-        "width=999\n"
-        "Quoted=\"  hello  \"\n"
-        "Single='x'\n"
-        "Lopsided=\"x'\n"
-        "Empty=\n"
-        "   Spaced\t=   a b   \n"
-        "Equals=a=b\n"
-        "NoEquals\n"
-        "[display]\n"
-        "Other=1\n"
-        "[  中文  ]\n"
-        "鍵=值\n"
-        "[NoClose\n"
-        "X=1\n");
+  write(
+      "Orphan=before any section\n"
+      "; Width=5 is a comment\n"
+      "[Display]\n"
+      "Width = 800 \n"
+      "width=999\n"
+      "Quoted=\"  hello  \"\n"
+      "Single='x'\n"
+      "Lopsided=\"x'\n"
+      "Empty=\n"
+      "   Spaced\t=   a b   \n"
+      "Equals=a=b\n"
+      "NoEquals\n"
+      "[display]\n"
+      "Other=1\n"
+      "[  中文  ]\n"
+      "鍵=值\n"
+      "[NoClose\n"
+      "X=1\n");
   const struct {
     const char* section;
     const char* key;
@@ -82,9 +83,7 @@ TEST_F(ProfileFileTest, LooksUpSectionsAndKeysLikeWindows) {
   for (const auto& c : cases) EXPECT_EQ(ini.get(c.section, c.key), c.expected) << c.section << "/" << c.key;
 }
 
-TEST_F(ProfileFileTest, MissingFileReadsAsAbsent) {
-  EXPECT_EQ(profile().get("a", "b"), std::nullopt);
-}
+TEST_F(ProfileFileTest, MissingFileReadsAsAbsent) { EXPECT_EQ(profile().get("a", "b"), std::nullopt); }
 
 TEST_F(ProfileFileTest, ValuesAreCutTo254BytesOfTheFilesEncoding) {
   std::string utf8_chars;
@@ -114,13 +113,16 @@ TEST_F(ProfileFileTest, ReadsBig5ByCharacterNotByByte) {
 }
 
 TEST_F(ProfileFileTest, WritingBig5KeepsEveryOtherByte) {
-  const std::string before = "; " + kZhongWen + " comment\r\n"
+  const std::string before = "; " + kZhongWen +
+                             " comment\r\n"
                              "\r\n"
-                             "[" + kYe + "]\r\n" +
-                             kYi + " = old\r\n" +
-                             kWu + "=2\r\n"
+                             "[" +
+                             kYe + "]\r\n" + kYi + " = old\r\n" + kWu +
+                             "=2\r\n"
                              "\r\n"
-                             "[" + kGong + "]\r\n"
+                             "[" +
+                             kGong +
+                             "]\r\n"
                              "k=v\r\n";
   write(before);
   ASSERT_TRUE(profile().set("也", "乙", "值"));
@@ -158,15 +160,15 @@ TEST_F(ProfileFileTest, RefusesWhatItCannotWriteAndLeavesTheFile) {
   const std::string before = "[" + kYe + "]\r\nk=v\r\n";
   write(before);
   ::chmod(file().c_str(), 0640);
-  EXPECT_FALSE(profile().set("也", "k", "😀"));       // no such character in Big5
-  EXPECT_FALSE(profile().set("也", "k", "a\nb"));     // would add a line
+  EXPECT_FALSE(profile().set("也", "k", "😀"));     // no such character in Big5
+  EXPECT_FALSE(profile().set("也", "k", "a\nb"));  // would add a line
   EXPECT_FALSE(profile().set("也", "k", "a\rb"));
   EXPECT_FALSE(profile().set("也", "k", "a\0b"s));
   EXPECT_FALSE(profile().set("也", "k=x", "v"));
   EXPECT_FALSE(profile().set("a]b", "k", "v"));
   EXPECT_FALSE(profile().set("也", ";k", "v"));
   EXPECT_FALSE(profile().set("也", " ", "v"));
-  EXPECT_FALSE(profile().set("也", "k", "\xFF"));     // not UTF-8
+  EXPECT_FALSE(profile().set("也", "k", "\xFF"));  // not UTF-8
   EXPECT_EQ(contents(), before);
   ASSERT_TRUE(profile().set("也", "k", "w"));
   struct stat status {};

@@ -13,9 +13,18 @@ const std::string kZhongWenBig5 = "\xA4\xA4\xA4\xE5";  // 中文 in code page 95
 const std::string kZhongWenGbk = "\xD6\xD0\xCE\xC4";   // 中文 in code page 936
 
 TEST(TextEncoding, DetectPrefersBomsThenUtf8ThenTheFirstCleanCandidate) {
-  EXPECT_EQ(detect("\xEF\xBB\xBF" "abc", {Encoding::Big5}), Encoding::Utf8Bom);
-  EXPECT_EQ(detect("\xFF\xFE" "a\0"s, {Encoding::Big5}), Encoding::Utf16LeBom);
-  EXPECT_EQ(detect("\xFE\xFF" "\0a"s, {Encoding::Big5}), Encoding::Utf16BeBom);
+  EXPECT_EQ(detect("\xEF\xBB\xBF"
+                   "abc",
+                   {Encoding::Big5}),
+            Encoding::Utf8Bom);
+  EXPECT_EQ(detect("\xFF\xFE"
+                   "a\0"s,
+                   {Encoding::Big5}),
+            Encoding::Utf16LeBom);
+  EXPECT_EQ(detect("\xFE\xFF"
+                   "\0a"s,
+                   {Encoding::Big5}),
+            Encoding::Utf16BeBom);
   EXPECT_EQ(detect("中文 abc", {Encoding::Big5}), Encoding::Utf8);
   EXPECT_EQ(detect("plain", {Encoding::Big5}), Encoding::Utf8);
   EXPECT_EQ(detect(kZhongWenBig5, {Encoding::Big5}), Encoding::Big5);
@@ -31,7 +40,10 @@ TEST(TextEncoding, ToUtf8DecodesAndRejectsBrokenInput) {
   EXPECT_EQ(to_utf8(kZhongWenGbk, Encoding::Gbk), "中文");
   EXPECT_EQ(to_utf8("\xFF\xFE\x2D\x4E"s, Encoding::Utf16LeBom), "中");
   EXPECT_EQ(to_utf8("\xFE\xFF\x4E\x2D"s, Encoding::Utf16BeBom), "中");
-  EXPECT_EQ(to_utf8("\xEF\xBB\xBF" "a", Encoding::Utf8Bom), "a");
+  EXPECT_EQ(to_utf8("\xEF\xBB\xBF"
+                    "a",
+                    Encoding::Utf8Bom),
+            "a");
   EXPECT_EQ(to_utf8("Caf\xE9", Encoding::Latin1), "Café");
   EXPECT_EQ(to_utf8("a\0b"s, Encoding::Big5), "a\0b"s);
   EXPECT_EQ(to_utf8("\xA4", Encoding::Big5), std::nullopt);             // cut character
@@ -42,12 +54,14 @@ TEST(TextEncoding, ToUtf8DecodesAndRejectsBrokenInput) {
 TEST(TextEncoding, FromUtf8FailsForMissingCharacters) {
   EXPECT_EQ(from_utf8("中文", Encoding::Big5), kZhongWenBig5);
   EXPECT_EQ(from_utf8("中文", Encoding::Gbk), kZhongWenGbk);
-  EXPECT_EQ(from_utf8("a", Encoding::Utf8Bom), "\xEF\xBB\xBF" "a");
+  EXPECT_EQ(from_utf8("a", Encoding::Utf8Bom),
+            "\xEF\xBB\xBF"
+            "a");
   EXPECT_EQ(from_utf8("😀", Encoding::Big5), std::nullopt);
   EXPECT_EQ(from_utf8("€", Encoding::Latin1), std::nullopt);
   EXPECT_EQ(from_utf8("\xFF", Encoding::Utf8), std::nullopt);
-  for (const Encoding e : {Encoding::Utf8, Encoding::Utf8Bom, Encoding::Big5, Encoding::Gbk, Encoding::Utf16LeBom,
-                           Encoding::Utf16BeBom}) {
+  for (const Encoding e :
+       {Encoding::Utf8, Encoding::Utf8Bom, Encoding::Big5, Encoding::Gbk, Encoding::Utf16LeBom, Encoding::Utf16BeBom}) {
     const auto bytes = from_utf8("Vocari 中文 a\tb", e);
     ASSERT_TRUE(bytes) << static_cast<int>(e);
     EXPECT_EQ(to_utf8(*bytes, e), "Vocari 中文 a\tb") << static_cast<int>(e);
@@ -82,7 +96,9 @@ TEST(TextEncoding, ValidUtf8IsStrict) {
 TEST(TextEncoding, CharacterHelpersCountCharactersNotBytes) {
   EXPECT_EQ(count_chars("中文ab"), 4u);
   EXPECT_EQ(count_chars(""), 0u);
-  EXPECT_EQ(count_chars("a\xFF" "b"), 3u);  // a stray byte is one character
+  EXPECT_EQ(count_chars("a\xFF"
+                        "b"),
+            3u);  // a stray byte is one character
   EXPECT_EQ(take_chars("中文ab", 1), "中");
   EXPECT_EQ(take_chars("中文ab", 3), "中文a");
   EXPECT_EQ(take_chars("中文ab", 10), "中文ab");

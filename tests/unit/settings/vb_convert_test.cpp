@@ -17,6 +17,7 @@ struct IntCase {
 
 TEST(VbConvert, CIntRoundsHalvesToEvenAndChecksTheRange) {
   const IntCase cases[] = {
+      // clang-format off
       {"0", 0},          {"12", 12},         {" 12 ", 12},     {"\t7\t", 7},     {"+5", 5},
       {"-5", -5},        {"2.5", 2},         {"3.5", 4},       {"-2.5", -2},     {"-3.5", -4},
       {"0.5", 0},        {"1.5", 2},         {"2.51", 3},      {".5", 0},        {"5.", 5},
@@ -29,6 +30,7 @@ TEST(VbConvert, CIntRoundsHalvesToEvenAndChecksTheRange) {
       {"1 2", std::nullopt}, {"1e", std::nullopt}, {"--5", std::nullopt}, {".", std::nullopt},
       {"-", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt},
       {"&H", std::nullopt}, {"&HXY", std::nullopt}, {"True", std::nullopt},
+      // clang-format on
   };
   for (const auto& c : cases) {
     const auto result = CInt(c.text);
@@ -60,11 +62,10 @@ TEST(VbConvert, ValReadsTheLeadingNumberAndNeverFails) {
     std::string text;
     double expected;
   } cases[] = {
-      {"123", 123},     {"  42abc", 42},  {"1 2 3", 123},  {"\t-\t5", -5},  {"+7", 7},
-      {"abc", 0},       {"", 0},          {".5", 0.5},     {"-.5", -0.5},   {"1.2.3", 1.2},
-      {"1e3", 1000},    {"1e", 1},        {"1e+", 1},      {"2D2", 200},    {"12e 2", 1200},
-      {"1,000", 1},     {"0x10", 0},      {"800x600", 800}, {"\n3", 3},     {"1e-400", 0},
-      {"-", 0},         {"&H10", 0},      {"１２", 0},
+      {"123", 123}, {"  42abc", 42}, {"1 2 3", 123},  {"\t-\t5", -5}, {"+7", 7},     {"abc", 0},
+      {"", 0},      {".5", 0.5},     {"-.5", -0.5},   {"1.2.3", 1.2}, {"1e3", 1000}, {"1e", 1},
+      {"1e+", 1},   {"2D2", 200},    {"12e 2", 1200}, {"1,000", 1},   {"0x10", 0},   {"800x600", 800},
+      {"\n3", 3},   {"1e-400", 0},   {"-", 0},        {"&H10", 0},    {"１２", 0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.expected) << '"' << c.text << '"';
   EXPECT_EQ(Val("1e400"), std::numeric_limits<double>::infinity());
@@ -77,8 +78,8 @@ TEST(VbConvert, CBoolTakesWordsOrNumbers) {
     std::string text;
     std::optional<bool> expected;
   } cases[] = {
-      {"True", true},   {"false", false}, {" TRUE ", true}, {"0", false},     {"1", true},
-      {"-1", true},     {"0.0", false},   {"2.5", true},    {"&H0", false},   {"1e3", true},
+      {"True", true},        {"false", false},   {" TRUE ", true},        {"0", false},         {"1", true},
+      {"-1", true},          {"0.0", false},     {"2.5", true},           {"&H0", false},       {"1e3", true},
       {"yes", std::nullopt}, {"", std::nullopt}, {"Truex", std::nullopt}, {"on", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(CBool(c.text), c.expected) << '"' << c.text << '"';

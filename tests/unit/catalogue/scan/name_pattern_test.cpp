@@ -83,7 +83,7 @@ TEST(NamePatterns, TagsComeBeforeTheName) {
   struct Case {
     const char* path;
     std::optional<MediaTags> tags;
-    const char* title;   // "" when the file is left out
+    const char* title;  // "" when the file is left out
     const char* singer;
   };
   const Case cases[] = {

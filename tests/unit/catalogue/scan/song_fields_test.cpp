@@ -17,6 +17,7 @@ struct TitleCase {
 TEST(TitleFields, NumAndPhoneticInitialOfRealTitles) {
   const TitleCase cases[] = {
       // Chinese: the first symbol of the first character's Mandarin reading.
+      // clang-format off
       {"月亮代表我的心", "7", "ㄩ"}, {"甜蜜蜜", "3", "ㄊ"},       {"小幸運", "3", "ㄒ"},
       {"愛情釀的酒", "5", "ㄞ"},     {"朋友", "2", "ㄆ"},         {"我只在乎你", "5", "ㄨ"},
       {"安靜", "2", "ㄢ"},           {"二十年", "3", "ㄦ"},       {"雨夜花", "3", "ㄩ"},
@@ -42,6 +43,7 @@ TEST(TitleFields, NumAndPhoneticInitialOfRealTitles) {
       {"ÉTÉ", "3", "E"},             {"１９９０", "4", "１"},     {"9420", "4", "９"},
       // Nothing readable.
       {"사랑해요", "4", "無"},       {"", "0", "無"},             {"...", "3", "無"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TitleNum(c.title), c.num) << c.title;
@@ -51,9 +53,9 @@ TEST(TitleFields, NumAndPhoneticInitialOfRealTitles) {
 
 TEST(TitleFields, PinyinSyllablesToZhuyinInitials) {
   const std::pair<const char*, const char*> cases[] = {
-      {"hàn", "ㄏ"},  {"zhōng", "ㄓ"}, {"lǜ", "ㄌ"},  {"yuè", "ㄩ"}, {"yong", "ㄩ"}, {"yī", "ㄧ"},
-      {"wǔ", "ㄨ"},   {"ēn", "ㄣ"},    {"èr", "ㄦ"},  {"ēi", "ㄟ"},  {"ê̄", "ㄝ"},   {"ài", "ㄞ"},
-      {"ng", "ㄣ"},   {"ǒu", "ㄡ"},    {"ō", "ㄛ"},   {"éng", "ㄥ"}, {"qū", "ㄑ"},
+      {"hàn", "ㄏ"}, {"zhōng", "ㄓ"}, {"lǜ", "ㄌ"}, {"yuè", "ㄩ"}, {"yong", "ㄩ"}, {"yī", "ㄧ"},
+      {"wǔ", "ㄨ"},  {"ēn", "ㄣ"},    {"èr", "ㄦ"}, {"ēi", "ㄟ"},  {"ê̄", "ㄝ"},    {"ài", "ㄞ"},
+      {"ng", "ㄣ"},  {"ǒu", "ㄡ"},    {"ō", "ㄛ"},  {"éng", "ㄥ"}, {"qū", "ㄑ"},
   };
   for (const auto& [pinyin, symbol] : cases) {
     const int index = ZhuyinInitialOfPinyin(pinyin);
@@ -76,9 +78,8 @@ TEST(TitleFields, EveryInitialIsOneOfThePickersSymbols) {
 
 TEST(TitleFields, LanguageByScript) {
   const std::pair<const char*, const char*> cases[] = {
-      {"月亮代表我的心", "國語"}, {"北国の春", "日語"}, {"さくら", "日語"},  {"Let It Be", "英語"},
-      {"OK 啦", "國語"},          {"사랑해요", "其他"}, {"1234", "其他"},    {"", "其他"},
-      {"ＡＢＣ", "英語"},
+      {"月亮代表我的心", "國語"}, {"北国の春", "日語"}, {"さくら", "日語"}, {"Let It Be", "英語"}, {"OK 啦", "國語"},
+      {"사랑해요", "其他"},       {"1234", "其他"},     {"", "其他"},       {"ＡＢＣ", "英語"},
   };
   for (const auto& [title, lang] : cases) EXPECT_EQ(LanguageOfScript(title), lang) << title;
 }
@@ -91,13 +92,27 @@ TEST(FolderNames, LanguagesGroupsAndChannels) {
     const char* channel;
   };
   const Case cases[] = {
-      {"國語", "國語", "", ""},          {"華語男歌手", "國語", "男", ""},     {"Mandarin Male", "國語", "男", ""},
-      {"台語-女歌手", "台語", "女", ""}, {"臺語 女星", "台語", "女", ""},      {"男女對唱", "", "合唱", ""},
-      {"duets", "", "合唱", ""},         {"樂團", "", "團體", ""},             {"團", "", "團體", ""},
-      {"female", "", "女", ""},          {"男", "", "男", ""},                 {"男人的歌", "", "", ""},
-      {"Japanese", "日語", "", ""},      {"J-Pop", "日語", "", ""},            {"粵語金曲", "粵語", "", ""},
-      {"客家歌", "客語", "", ""},        {"兒歌", "童謠", "", ""},             {"Others", "其他", "", ""},
-      {"英文歌 (Band)", "英語", "團體", ""}, {"右聲道", "", "", "右"},      {"Music", "", "", ""},
+      {"國語", "國語", "", ""},
+      {"華語男歌手", "國語", "男", ""},
+      {"Mandarin Male", "國語", "男", ""},
+      {"台語-女歌手", "台語", "女", ""},
+      {"臺語 女星", "台語", "女", ""},
+      {"男女對唱", "", "合唱", ""},
+      {"duets", "", "合唱", ""},
+      {"樂團", "", "團體", ""},
+      {"團", "", "團體", ""},
+      {"female", "", "女", ""},
+      {"男", "", "男", ""},
+      {"男人的歌", "", "", ""},
+      {"Japanese", "日語", "", ""},
+      {"J-Pop", "日語", "", ""},
+      {"粵語金曲", "粵語", "", ""},
+      {"客家歌", "客語", "", ""},
+      {"兒歌", "童謠", "", ""},
+      {"Others", "其他", "", ""},
+      {"英文歌 (Band)", "英語", "團體", ""},
+      {"右聲道", "", "", "右"},
+      {"Music", "", "", ""},
       {"ＭＡＬＥ", "", "男", ""},
   };
   for (const auto& c : cases) {
