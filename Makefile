@@ -7,7 +7,7 @@ JOBS ?= 2
 INSTALL ?=
 ARGS ?=
 
-.PHONY: all setup build run test test-asan test-tsan bench clean check-layers
+.PHONY: all setup build run test test-asan test-tsan bench clean check-layers check-format format
 
 all: build
 
@@ -27,6 +27,14 @@ test: build
 # The layers hold: no platform header in the core, ports and backends apart, no folder cycle.
 check-layers: setup
 	python3 scripts/check_layers.py
+
+# The C++ sources are formatted by .clang-format: check-format fails on any difference, format fixes it.
+CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
+check-format: setup
+	clang-format --dry-run --Werror $(CXX_SOURCES)
+
+format:
+	clang-format -i $(CXX_SOURCES)
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: setup

@@ -91,6 +91,14 @@ void MenuEnterLargestList(benchmark::State& state, bool keys_kept) {
 BENCHMARK_CAPTURE(MenuEnterLargestList, first, false)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(MenuEnterLargestList, keys_kept, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The largest list's query alone: what the Enter above costs before sorting and drawing.
+void MenuQueryLargestList(benchmark::State& state) {
+  auto& b = MenuBench::Get();
+  Keys(
+      state, [] {}, [&] { benchmark::DoNotOptimize(b.f().catalogue.store()->FindByLanguageLongTitles("國語", "多")); });
+}
+BENCHMARK(MenuQueryLargestList)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // Enter on a language: the five-character songs of 國語 into the grid, sorted.
 void MenuEnterLanguage(benchmark::State& state) {
   auto& b = MenuBench::Get();

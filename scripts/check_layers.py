@@ -23,15 +23,12 @@ VALUE_TYPES = {
     "input/virtual_keys.h",
 }
 # What a backend may include of the core besides ports and value types: the DSP library the
-# GStreamer element wraps, and the catalogue's import step, through which the Access reader
-# feeds its rows.
-BACKEND_MAY_USE = ("effects/dsp/", "runtime/", "util/", "catalogue/import.h")
-# Known crossings still to undo, each one named: the SDL renderer measures captions for the caption
-# code and runs its paint plan. Remove an entry when its crossing is gone.
-KNOWN = {
-    ("platform/sdl/sdl_screen.h", "osd/caption.h"),
-    ("platform/sdl/sdl_screen.cpp", "osd/caption_paint.h"),
-}
+# GStreamer element wraps, the caption paint plan the renderer executes (pure, measuring through
+# the renderer's own TextMeasurer), and the catalogue's import step, through which the Access
+# reader feeds its rows.
+BACKEND_MAY_USE = ("effects/dsp/", "osd/paint/", "runtime/", "util/", "catalogue/import.h")
+# Known crossings still to undo, each one named (none left).
+KNOWN: set = set()
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
 
@@ -40,7 +37,7 @@ def includes(path):
 
 
 # Self-contained libraries inside a subsystem's folder count as folders of their own.
-LIBRARIES = ("playback/lyrics/", "effects/dsp/")
+LIBRARIES = ("playback/lyrics/", "effects/dsp/", "osd/paint/")
 
 
 def unit(rel):

@@ -18,6 +18,8 @@ Form1::Form1(Platform& p, EventLoop& l, StartOptions options)
       deffile(InstallFolder, boxes, p.fonts),
       display_modes(p.screen),
       status(*this) {
+  set_measurer(p.screen.text_measurer());
+  boxes.set_measurer(p.screen.text_measurer());
   status.attach();
   input.attach();
   effects.attach();

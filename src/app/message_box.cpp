@@ -11,6 +11,10 @@ constexpr int kVkReturn = 0x0D, kVkEscape = 0x1B, kVkSpace = 0x20;
 constexpr int px(int twips) { return twips / osd::kTwipsPerPixel; }
 }  // namespace
 
+void MessageBoxHost::set_measurer(const TextMeasurer* m) {
+  for (osd::Caption* c : {&panel_, &title_, &text_, &ok_}) c->set_measurer(m);
+}
+
 MessageBoxHost::MessageBoxHost(EventLoop& loop) : loop_(loop) {
   panel_.set_Transparent(false);
   panel_.set_BackColor(0xC0C0C0);

@@ -18,6 +18,8 @@ class MessageBoxHost : public Dialogs {
   static constexpr int kAutoAnswerMs = 8000;
 
   explicit MessageBoxHost(EventLoop& loop);
+  // The renderer's text measurer for the box's captions.
+  void set_measurer(const TextMeasurer* m);
 
   void MsgBox(std::string_view text, BoxIcon icon, std::string_view title) override;
 

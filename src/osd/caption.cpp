@@ -2,35 +2,15 @@
 
 #include <charconv>
 
-#include "osd/caption_paint.h"
 #include "util/text_encoding.h"
 
 namespace vocari::osd {
 namespace {
 
-const TextMeasurer* g_measurer = nullptr;
-
 constexpr int kOutline = 30;
 constexpr int kShadow = 45;
 
 }  // namespace
-
-void Caption::set_measurer(const TextMeasurer* m) { g_measurer = m; }
-const TextMeasurer* Caption::measurer() { return g_measurer; }
-
-void measure_twips(const CaptionDraw& d, const std::string& text, int& width, int& height) {
-  int w = 0, h = 0;
-  if (g_measurer) {
-    g_measurer->measure(text, d.font_name, d.font_size, d.bold, w, h);
-  } else {
-    // Without a renderer (unit tests): every character one em wide, lines 1.15 em tall.
-    const double px = d.font_size * 96.0 / 72.0;
-    w = static_cast<int>(static_cast<double>(text::count_chars(text)) * px);
-    h = static_cast<int>(px * 1.15);
-  }
-  width = w * kTwipsPerPixel;
-  height = h * kTwipsPerPixel;
-}
 
 std::string shown_part(const std::string& whole, int display_type, int alignment) {
   if (whole.size() <= kMaxShownChars) return whole;  // never more characters than bytes
@@ -141,15 +121,22 @@ void Caption::set_CaptionPicture(std::string path, int width_twips, int height_t
   auto_size();
 }
 
+void Caption::set_measurer(const TextMeasurer* m) {
+  if (measurer_ == m) return;
+  measurer_ = m;
+  touch();
+  auto_size();
+}
+
 int Caption::TextWidth(const std::string& text) const {
   int w = 0, h = 0;
-  measure_twips(d_, text, w, h);
+  measure_twips(measurer_, d_, text, w, h);
   return w + (d_.outlined ? kOutline : 0);
 }
 
 int Caption::TextHeight(const std::string& text) const {
   int w = 0, h = 0;
-  measure_twips(d_, text, w, h);
+  measure_twips(measurer_, d_, text, w, h);
   return h + (d_.outlined ? kOutline : 0);
 }
 
@@ -162,7 +149,7 @@ void Caption::auto_size() {
     int widest = 0, sum = 0;
     for (const std::string& ch : utf8_chars(d_.text)) {
       int w = 0, h = 0;
-      measure_twips(d_, ch, w, h);
+      measure_twips(measurer_, d_, ch, w, h);
       widest = std::max(widest, w);
       sum += h;
     }
@@ -172,7 +159,7 @@ void Caption::auto_size() {
   }
   int w = 0, h = 0;
   // An empty caption keeps the height of a line, so a status line does not collapse.
-  measure_twips(d_, d_.text.empty() ? std::string(" ") : d_.text, w, h);
+  measure_twips(measurer_, d_, d_.text.empty() ? std::string(" ") : d_.text, w, h);
   if (d_.text.empty()) w = 0;
   d_.width = w + 2 * m + allowance;
   d_.height = h + 2 * m + allowance;

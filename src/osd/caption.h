@@ -9,34 +9,15 @@
 #include <map>
 #include <string>
 
+#include "osd/paint/caption_paint.h"
 #include "platform/screen.h"
 
 namespace vocari::osd {
-
-// Measures text for auto-size and TextWidth/TextHeight (the renderer's fonts).
-class TextMeasurer {
- public:
-  virtual ~TextMeasurer() = default;
-  virtual void measure(const std::string& text, const std::string& font_name, double size_pt, bool bold, int& width_px,
-                       int& height_px) const = 0;
-};
-
-inline constexpr int kTwipsPerPixel = 15;
-
-// The most characters a caption lays out and draws. A caption is one line of a screen at most
-// 1024 pixels wide (or tall), and no visible character is narrower than a pixel, so more can
-// never show; a longer text (a runaway catalogue title) keeps its full length as the caption's
-// text, but only this many characters of it are measured and handed to the renderer.
-inline constexpr std::size_t kMaxShownChars = 1024;
 
 // The part of `text` a caption of that display type and alignment can show: the whole text, or
 // kMaxShownChars characters from the end that is drawn first (the start, the end for reversed
 // or right-aligned text, the middle for centred text).
 std::string shown_part(const std::string& text, int display_type, int alignment);
-
-// The font's measure of `text` in twips, through the installed measurer (the renderer) or,
-// without one, a fixed-pitch estimate (every character one em wide).
-void measure_twips(const CaptionDraw& d, const std::string& text, int& width, int& height);
 
 class Caption {
  public:
@@ -136,8 +117,9 @@ class Caption {
   // Routes a mouse event in form twips to the handlers; false when outside the control.
   bool deliver_mouse(InputEvent::Type type, int button, int shift, int x, int y);
 
-  static void set_measurer(const TextMeasurer* m);
-  static const TextMeasurer* measurer();
+  // The renderer's text measurer for auto-size and TextWidth/TextHeight; null: an estimate.
+  void set_measurer(const TextMeasurer* m);
+  const TextMeasurer* measurer() const { return measurer_; }
 
  private:
   template <class T>
@@ -155,6 +137,7 @@ class Caption {
   CaptionDraw d_;
   bool visible_ = true;
   bool autosize_ = false;
+  const TextMeasurer* measurer_ = nullptr;
 };
 
 }  // namespace vocari::osd

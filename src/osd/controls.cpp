@@ -163,6 +163,11 @@ void FormControls::for_each_visible(const std::function<void(const Caption&, int
       if (k.Visible()) fn(k, Frame1.left, Frame1.top);
 }
 
+void FormControls::set_measurer(const TextMeasurer* m) {
+  for (Caption* c : all_captions()) c->set_measurer(m);
+  for (Caption& k : LblWordCar) k.set_measurer(m);
+}
+
 const Caption* FormControls::find(const std::string& name) const {
   auto* self = const_cast<FormControls*>(this);
   for (Caption* c : self->all_captions())

@@ -88,6 +88,8 @@ struct FormControls {
 
   // Every top-level caption in drawing order, back to front (keypad keys not included).
   std::vector<Caption*> all_captions();
+  // Hands every caption the renderer's text measurer.
+  void set_measurer(const TextMeasurer* m);
   // Every visible caption as drawn, back to front, with the offset of its container (twips).
   void for_each_visible(const std::function<void(const Caption&, int dx, int dy)>& fn);
   const Caption* find(const std::string& name) const;

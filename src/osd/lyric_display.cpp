@@ -114,7 +114,7 @@ void LyricDisplay::place_row(Caption& c, const std::string& text, int row, const
     CaptionDraw probe = c.draw();
     probe.font_size = pt;
     int w = 0, h = 0;
-    measure_twips(probe, text, w, h);
+    measure_twips(c.measurer(), probe, text, w, h);
     if (w > room && w > 0) pt = std::max(8.0, std::floor(pt * room / w));
     c.set_FontSize(pt);
     c.set_Caption(text);
@@ -143,10 +143,10 @@ double LyricDisplay::width_share(const Caption& c, const std::string& text, doub
   const double at = char_wipe * static_cast<double>(n);
   const auto whole = static_cast<std::size_t>(at);
   int full = 0, before = 0, through = 0, h = 0;
-  measure_twips(c.draw(), text, full, h);
+  measure_twips(c.measurer(), c.draw(), text, full, h);
   if (full <= 0) return char_wipe;
-  measure_twips(c.draw(), prefix_chars(text, whole), before, h);
-  measure_twips(c.draw(), prefix_chars(text, whole + 1), through, h);
+  measure_twips(c.measurer(), c.draw(), prefix_chars(text, whole), before, h);
+  measure_twips(c.measurer(), c.draw(), prefix_chars(text, whole + 1), through, h);
   const double w = before + (at - static_cast<double>(whole)) * (through - before);
   return std::clamp(w / full, 0.0, 1.0);
 }

@@ -4,6 +4,7 @@
 // the backend scales it to the real window, letterboxed.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,18 @@ struct DrawList {
   std::vector<CaptionDraw> captions;  // back to front
 };
 
+// Measures text in the renderer's fonts, in pixels (auto-sized captions, text layout).
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  virtual void measure(const std::string& text, const std::string& font_name, double size_pt, bool bold, int& width_px,
+                       int& height_px) const = 0;
+};
+
+struct PixelSize {
+  int width = 0, height = 0;
+};
+
 struct DisplayModeInfo {
   int width = 0, height = 0, bits_per_pixel = 0, frequency = 0;
 };
@@ -95,6 +108,10 @@ class Screen {
   // Measures text in pixels for the given font (for auto-sized captions).
   virtual void measure_text(const std::string& text, const std::string& font_name, double size_pt, bool bold,
                             int& width_px, int& height_px) = 0;
+  // The size of a picture file as the renderer decodes it; nullopt when it cannot show it.
+  virtual std::optional<PixelSize> picture_size(const std::filesystem::path& file) = 0;
+  // The renderer's text measurer; null where there are no fonts (captions then estimate).
+  virtual const TextMeasurer* text_measurer() const { return nullptr; }
 };
 
 }  // namespace vocari

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "playback/image_size.h"
 
 namespace vocari::playback {
 namespace {
@@ -205,7 +204,7 @@ void IdleMedia::loadZoomPicture() {
   if (IdleMediaFile.empty() || !std::filesystem::is_regular_file(IdleMediaFile, ec)) {
     f_.errors.raise(kVbFileNotFound, "File not found: " + IdleMediaFile);
     f_.LogError("loadZoomPicture");
-  } else if (const auto size = ReadImageSize(IdleMediaFile)) {
+  } else if (const auto size = f_.platform.screen.picture_size(IdleMediaFile)) {
     // The picture box is (zoom + extra) x zoom times the stored size, and the stored width is
     // stretched over it as if it were zoom times as wide: the picture itself grows by
     // (zoom + extra) / zoom across and zoom down (a 640 x 480 picture fills 800 x 600).

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "platform/screen.h"
@@ -36,7 +37,15 @@ class FakeScreen final : public Screen {
     h = static_cast<int>(size_pt * 4 / 3);
   }
 
+  // Pictures the test made, by path; any other file is not a picture.
+  std::optional<PixelSize> picture_size(const std::filesystem::path& file) override {
+    const auto it = pictures.find(file);
+    if (it == pictures.end()) return std::nullopt;
+    return it->second;
+  }
+
   DisplayModeInfo mode{1920, 1080, 32, 60};
+  std::map<std::filesystem::path, PixelSize> pictures;
   int logical_w = 0, logical_h = 0;
   std::deque<InputEvent> input;
   DrawList last_frame;

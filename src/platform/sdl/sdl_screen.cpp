@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "osd/caption_paint.h"
+#include "osd/paint/caption_paint.h"
 #include "platform/sdl/key_map.h"
 #include "util/text_encoding.h"
 
@@ -64,11 +64,9 @@ SdlScreen::SdlScreen(bool headless) : headless_(headless) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     std::fprintf(stderr, "vocari: cannot start the video system: %s\n", SDL_GetError());
   if (TTF_Init() != 0) std::fprintf(stderr, "vocari: cannot start the font renderer: %s\n", TTF_GetError());
-  osd::Caption::set_measurer(this);
 }
 
 SdlScreen::~SdlScreen() {
-  osd::Caption::set_measurer(nullptr);
   for (auto& [name, c] : cache_)
     if (c.texture) SDL_DestroyTexture(c.texture);
   if (picture_) SDL_DestroyTexture(picture_);
@@ -208,6 +206,16 @@ void SdlScreen::measure(const std::string& text, const std::string& font_name, d
   TTF_SizeUTF8(font, text.c_str(), &width_px, &height_px);
 }
 
+std::optional<PixelSize> SdlScreen::picture_size(const std::filesystem::path& file) {
+  // Decoded by the same loader that draws it, so a picture is sized only if it can be shown.
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) return std::nullopt;
+  const PixelSize size{s->w, s->h};
+  SDL_FreeSurface(s);
+  if (size.width <= 0 || size.height <= 0) return std::nullopt;
+  return size;
+}
+
 void SdlScreen::measure_text(const std::string& text, const std::string& font_name, double size_pt, bool bold,
                              int& width_px, int& height_px) {
   measure(text, font_name, size_pt, bold, width_px, height_px);
@@ -243,7 +251,7 @@ SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c, const SDL_Rect& view, in
   text_x1 = 0;
   bool any_text = false;
   const Rect view_twips{view.x * kTwips, view.y * kTwips, view.w * kTwips, view.h * kTwips};
-  const osd::CaptionPaint paint = osd::plan_caption(c, &view_twips);
+  const osd::CaptionPaint paint = osd::plan_caption(c, this, &view_twips);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
   SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);

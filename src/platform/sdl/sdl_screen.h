@@ -7,14 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "osd/caption.h"
 #include "platform/screen.h"
 #include "platform/sdl/font_cache.h"
 #include "platform/sdl/sdl_video_layer.h"
 
 namespace vocari::sdl {
 
-class SdlScreen : public Screen, public osd::TextMeasurer {
+class SdlScreen : public Screen, public TextMeasurer {
  public:
   explicit SdlScreen(bool headless);
   ~SdlScreen() override;
@@ -28,6 +27,8 @@ class SdlScreen : public Screen, public osd::TextMeasurer {
   void show_cursor(bool visible) override;
   void measure_text(const std::string& text, const std::string& font_name, double size_pt, bool bold, int& width_px,
                     int& height_px) override;
+  const TextMeasurer* text_measurer() const override { return this; }
+  std::optional<PixelSize> picture_size(const std::filesystem::path& file) override;
   void measure(const std::string& text, const std::string& font_name, double size_pt, bool bold, int& width_px,
                int& height_px) const override;
 

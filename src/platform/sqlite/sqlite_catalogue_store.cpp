@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/sqlite/sqlite_db.h"
 #include "util/text_encoding.h"
@@ -70,6 +72,23 @@ std::vector<SongRecord> ReadAll(Stmt& stmt) {
   std::vector<SongRecord> rows;
   while (stmt.Step()) rows.push_back(ReadRow(stmt));
   return rows;
+}
+
+// Rows whose rowid follows the record's columns, in rowid (catalogue) order. Sorted here rather
+// than by ORDER BY: SQLite's sorter would copy every whole row of a large list once more.
+std::vector<SongRecord> ReadAllInRowidOrder(Stmt& stmt) {
+  std::vector<SongRecord> rows;
+  std::vector<std::pair<long long, std::size_t>> ids;
+  while (stmt.Step()) {
+    ids.emplace_back(stmt.Int(static_cast<int>(catalogue::kColumnCount)), rows.size());
+    rows.push_back(ReadRow(stmt));
+  }
+  if (std::is_sorted(ids.begin(), ids.end())) return rows;
+  std::sort(ids.begin(), ids.end());
+  std::vector<SongRecord> ordered;
+  ordered.reserve(rows.size());
+  for (const auto& [id, at] : ids) ordered.push_back(std::move(rows[at]));
+  return ordered;
 }
 
 std::vector<std::string> ReadFirstColumn(Stmt& stmt) {
@@ -208,22 +227,22 @@ class SqliteCatalogueStore final : public CatalogueStore {
   }
 
   std::vector<SongRecord> FindByLanguageAndCount(std::string_view lang, long long count) override {
-    auto stmt = db_->Prepare(kSelect + "WHERE Lang = ?1 AND CAST(Num AS INTEGER) = ?2 ORDER BY rowid");
+    auto stmt = db_->Prepare(kSelectColumns + ", rowid FROM KTV WHERE Lang = ?1 AND CAST(Num AS INTEGER) = ?2");
     stmt.Bind(1, lang).Bind(2, count);
-    return ReadAll(stmt);
+    return ReadAllInRowidOrder(stmt);
   }
 
   std::vector<SongRecord> FindByLanguageLongTitles(std::string_view lang, std::string_view count_text) override {
     // Two index ranges instead of one OR, which would read every row of the language. A
     // Num equal to the text has the text's leading number, so the second range is exact.
-    auto stmt = db_->Prepare("SELECT * FROM (" + kSelectColumns + ", rowid AS r FROM KTV " +
+    auto stmt = db_->Prepare(kSelectColumns + ", rowid FROM KTV " +
                              "WHERE Lang = ?1 AND CAST(Num AS INTEGER) > 9 "
                              "UNION ALL " +
-                             kSelectColumns + ", rowid AS r FROM KTV " +
+                             kSelectColumns + ", rowid FROM KTV " +
                              "WHERE Lang = ?1 AND CAST(Num AS INTEGER) = CAST(TRIM(?2) AS INTEGER) "
-                             "AND NOT (CAST(Num AS INTEGER) > 9) AND TRIM(Num) = TRIM(?2)) ORDER BY r");
+                             "AND NOT (CAST(Num AS INTEGER) > 9) AND TRIM(Num) = TRIM(?2)");
     stmt.Bind(1, lang).Bind(2, count_text);
-    return ReadAll(stmt);
+    return ReadAllInRowidOrder(stmt);
   }
 
   std::vector<SongRecord> FindBySinger(std::string_view group, std::string_view name, SingerMatch match) override {

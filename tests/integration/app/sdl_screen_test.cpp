@@ -68,5 +68,37 @@ TEST(SdlScreen, DrawsALetterboxedFrameAndAScreenshotAtLogicalSize) {
   SDL_FreeSurface(shot);
 }
 
+// Picture sizes come from the loader that draws them: whatever it cannot decode has no size.
+TEST(SdlScreen, SizesThePicturesItCanDrawAndNothingElse) {
+  sdl::SdlScreen screen(/*headless=*/true);
+  const std::filesystem::path demo = std::filesystem::path(VOCARI_TEST_SOURCE_DIR) / "demo";
+  int pictures = 0;
+  for (const auto& e : std::filesystem::directory_iterator(demo / "PIC")) {
+    if (e.path().extension() != ".jpg") continue;
+    const auto size = screen.picture_size(e.path());
+    ASSERT_TRUE(size) << e.path();
+    EXPECT_EQ(size->width, 640) << e.path();
+    ++pictures;
+  }
+  EXPECT_GE(pictures, 3);
+  EXPECT_TRUE(screen.picture_size(demo / "LOGO.JPG"));
+
+  fakes::TempFolder dir;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 33, 21, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_EQ(IMG_SavePNG(s, (dir / "small.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  const auto png = screen.picture_size(dir / "small.png");
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 33);
+  EXPECT_EQ(png->height, 21);
+
+  dir.write("garbage.jpg", "not a picture");
+  EXPECT_FALSE(screen.picture_size(dir / "garbage.jpg"));
+  // A JPEG cut after its frame header: the size is in the header, but it cannot be drawn.
+  dir.write("cut.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x00\xF0\x01\x40", 11));
+  EXPECT_FALSE(screen.picture_size(dir / "cut.jpg"));
+  EXPECT_FALSE(screen.picture_size(dir / "missing.png"));
+}
+
 }  // namespace
 }  // namespace vocari

@@ -85,6 +85,21 @@ TEST_P(CatalogueStoreContract, FindsByExactCodeOnly) {
   }
 }
 
+// Lists come in catalogue order (the order the rows were added), whatever order the codes,
+// counts and titles would give: the stroke-order sort breaks its ties by it.
+TEST_P(CatalogueStoreContract, ListsKeepCatalogueOrder) {
+  auto store = Make({
+      Row("30009", "多多多", "甲", "男", "國語", "多"),
+      Row("30001", "十二個字", "乙", "女", "國語", "12"),
+      Row("30005", "三個字", "丙", "男", "國語", "3"),
+      Row("30002", "十個字", "丁", "女", "國語", "10"),
+      Row("30003", "又三字", "戊", "男", "國語", "3"),
+      Row("30004", "多又多", "己", "男", "國語", "多"),
+  });
+  EXPECT_EQ(Codes(store->FindByLanguageLongTitles("國語", "多")), (Codes_{"30009", "30001", "30002", "30004"}));
+  EXPECT_EQ(Codes(store->FindByLanguageAndCount("國語", 3)), (Codes_{"30005", "30003"}));
+}
+
 TEST_P(CatalogueStoreContract, CategorySearches) {
   auto store = Make();
   const struct {

@@ -2,7 +2,7 @@
 
 #include "offscreen_render.h"
 #include "osd/caption.h"
-#include "osd/caption_paint.h"
+#include "osd/paint/caption_paint.h"
 
 namespace vocari {
 namespace {
@@ -23,6 +23,7 @@ class CaptionRender : public ::testing::Test {
     c.set_Font("標楷體", 24, true);
     c.set_CaptionINColor(kRed);
     c.set_CaptionOUTColor(kYellow);
+    c.set_measurer(screen.text_measurer());
     c.set_AutoSize(true);
     c.move(150, 150);
     return c;

@@ -30,6 +30,7 @@ class LyricWipeRender : public ::testing::Test {
     c.set_CaptionINColor(kWhite);
     c.set_CaptionOUTColor(kBlueBgr);
     c.set_CaptionShadowed(false);
+    c.set_measurer(screen.text_measurer());
     c.set_AutoSize(true);
     c.move(150, 150);
     CaptionDraw d = c.draw();

@@ -16,6 +16,7 @@ TEST(StatusLineShot, NextSongLineIsLegibleOverABrightPicture) {
   sdl::SdlScreen screen(true);
   ASSERT_TRUE(screen.open(800, 600));
   osd::FormControls controls;
+  controls.set_measurer(screen.text_measurer());
   settings::Settings s;
   s.fntNameBig2 = "36";
   osd::TitleWordPostion(controls, s, 800, false);

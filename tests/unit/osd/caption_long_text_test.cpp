@@ -4,7 +4,7 @@
 
 #include "fakes/form_fixture.h"
 #include "osd/caption.h"
-#include "osd/caption_paint.h"
+#include "osd/paint/caption_paint.h"
 #include "util/text_encoding.h"
 
 namespace vocari::osd {
@@ -63,7 +63,7 @@ TEST(CaptionLongText, OnlyThePartThatCanShowIsLaidOutAndDrawn) {
       EXPECT_LE(c.Height(), static_cast<int>(kMaxShownChars + 2) * 2 * em);
     }
     std::size_t printed = 0;
-    for (const PaintOp& op : plan_caption(c.draw()).ops)
+    for (const PaintOp& op : plan_caption(c.draw(), nullptr).ops)
       if (op.kind == PaintOp::Kind::Text) printed += text::count_chars(op.text);
     EXPECT_LE(printed, 10 * kMaxShownChars) << "shadow, eight outline copies and letters of the shown part";
   }

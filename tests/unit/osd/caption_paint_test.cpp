@@ -1,4 +1,4 @@
-#include "osd/caption_paint.h"
+#include "osd/paint/caption_paint.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST(CaptionPlan, LayersInOrderShadowOutlineLetters) {
   c.set_CaptionINColor(255);
   c.set_CaptionOUTColor(65535);
   c.set_AutoSize(true);
-  const auto ops = texts(plan_caption(c.draw()));
+  const auto ops = texts(plan_caption(c.draw(), nullptr));
   ASSERT_EQ(ops.size(), 10u);
   EXPECT_EQ(ops[0].color, kShadowGrey);
   const int bx = ops[9].x, by = ops[9].y;
@@ -88,7 +88,7 @@ TEST(CaptionPlan, DisabledAndSeeThroughLettersUseTheirColours) {
     c.set_CaptionTransparent(k.caption_transparent);
     c.set_Transparent(k.transparent);
     c.set_AutoSize(true);
-    const auto ops = texts(plan_caption(c.draw()));
+    const auto ops = texts(plan_caption(c.draw(), nullptr));
     ASSERT_EQ(ops.size(), k.count);
     EXPECT_EQ(ops.back().color, k.letters);
     EXPECT_EQ(ops.back().erase, k.erase);
@@ -115,7 +115,7 @@ TEST(CaptionPlan, AlignmentPlacesTheTextBlock) {
   };
   for (const Case& k : cases) {
     c.set_CaptionAligmend(k.align);
-    const auto ops = texts(plan_caption(c.draw()));
+    const auto ops = texts(plan_caption(c.draw(), nullptr));
     EXPECT_EQ(ops.back().x, k.x + 15) << "alignment " << k.align;
     EXPECT_EQ(ops.back().y, k.y + 15) << "alignment " << k.align;
   }
@@ -127,10 +127,10 @@ TEST(CaptionPlan, ReversedAndVerticalTypesOrderTheCharacters) {
   c.set_CaptionOutlined(false);
   c.set_AutoSize(true);
   c.set_DisplayType(1);
-  EXPECT_EQ(texts(plan_caption(c.draw())).back().text, "三二一");
+  EXPECT_EQ(texts(plan_caption(c.draw(), nullptr)).back().text, "三二一");
   for (int type : {2, 3}) {
     c.set_DisplayType(type);
-    const auto ops = texts(plan_caption(c.draw()));
+    const auto ops = texts(plan_caption(c.draw(), nullptr));
     ASSERT_EQ(ops.size(), 3u);
     EXPECT_EQ(ops[0].text, type == 2 ? "一" : "三");
     EXPECT_EQ(ops[2].text, type == 2 ? "三" : "一");
@@ -153,7 +153,7 @@ TEST(CaptionPlan, GradientRunsPerChannelAndKeepsASharedChannel) {
   c.set_Height(300);
   c.set_Borders(5);
   c.set_Gradient(2, from, to);
-  const auto paint = plan_caption(c.draw());
+  const auto paint = plan_caption(c.draw(), nullptr);
   std::vector<PaintOp> lines;
   for (const auto& op : paint.ops)
     if (op.kind == PaintOp::Kind::Fill && op.w == 600 - 30) lines.push_back(op);
@@ -164,7 +164,7 @@ TEST(CaptionPlan, GradientRunsPerChannelAndKeepsASharedChannel) {
     EXPECT_LE(lines[i].color & 0xFF, lines[i - 1].color & 0xFF);
   }
   c.set_CaptionGradientchangeColor(true);
-  for (const auto& op : plan_caption(c.draw()).ops)
+  for (const auto& op : plan_caption(c.draw(), nullptr).ops)
     if (op.kind == PaintOp::Kind::Fill && op.w == 570) {
       EXPECT_EQ(op.color, to) << "swapped: starts from the second colour";
       break;

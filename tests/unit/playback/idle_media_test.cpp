@@ -4,7 +4,6 @@
 
 #include "fakes/form_fixture.h"
 #include "playback/idle_media.h"
-#include "playback/image_size.h"
 
 namespace vocari {
 namespace {
@@ -36,6 +35,11 @@ class IdleMediaTest : public ::testing::Test {
   }
   IdleMedia& idle() { return f.form->idle; }
   std::string in_install(const std::string& name) { return (f.install.path() / name).string(); }
+  // A picture file the renderer (the fake screen) can show at w x h.
+  void picture(const std::string& name, int w, int h) {
+    f.install.write(name, jpeg_header(w, h));
+    f.fake.screen.pictures[f.install.path() / name] = {w, h};
+  }
   FormFixture f;
 };
 
@@ -68,34 +72,9 @@ TEST(IdleBackgroundVideo, WindowBetweenTheCaptionBandsAndTheNearestLayoutForOddW
   }
 }
 
-TEST(ImageSize, ReadsJpegAndPngHeadersAndRejectsGarbage) {
-  EXPECT_EQ(playback::ImageSizeOf(jpeg_header(320, 240))->width, 320);
-  EXPECT_EQ(playback::ImageSizeOf(jpeg_header(320, 240))->height, 240);
-  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x40\0\0\0\xF0", 24);
-  EXPECT_EQ(playback::ImageSizeOf(png)->width, 320);
-  EXPECT_EQ(playback::ImageSizeOf(png)->height, 240);
-  EXPECT_FALSE(playback::ImageSizeOf("not a picture"));
-  EXPECT_FALSE(playback::ImageSizeOf(jpeg_header(320, 240).substr(0, 25))) << "cut inside the frame header";
-  EXPECT_FALSE(playback::ImageSizeOf(std::string("\xFF\xD8\xFF\xC0\x00\x01", 6))) << "length below two";
-}
-
-TEST(IdleDemoAssets, TheDemoPicturesAreReadable) {
-  const std::filesystem::path demo = std::filesystem::path(VOCARI_TEST_SOURCE_DIR) / "demo";
-  int pictures = 0;
-  for (const auto& e : std::filesystem::directory_iterator(demo / "PIC")) {
-    if (e.path().extension() != ".jpg") continue;
-    const auto size = playback::ReadImageSize(e.path());
-    ASSERT_TRUE(size) << e.path();
-    EXPECT_EQ(size->width, 640);
-    ++pictures;
-  }
-  EXPECT_GE(pictures, 3);
-  EXPECT_TRUE(playback::ReadImageSize(demo / "LOGO.JPG"));
-}
-
 TEST_F(IdleMediaTest, StartupShowsTheLogoPictureZoomedPlaysTheLogoSoundAndStartsTheSlideshow) {
   f.install.write("LOGO.WAV", "RIFF");
-  f.install.write("LOGO.JPG", jpeg_header(200, 100));
+  picture("LOGO.JPG", 200, 100);
   load();
   EXPECT_EQ(f.fake.sound.played.size(), 1u);
   EXPECT_EQ(idle().picture(), in_install("LOGO.JPG"));
@@ -109,7 +88,7 @@ TEST_F(IdleMediaTest, StartupShowsTheLogoPictureZoomedPlaysTheLogoSoundAndStarts
 }
 
 TEST_F(IdleMediaTest, APictureOfTheScreenModesStoredSizeFillsTheScreen) {
-  f.install.write("LOGO.JPG", jpeg_header(640, 480));
+  picture("LOGO.JPG", 640, 480);
   const struct {
     int width;  // screen
     int w, h;   // the picture as drawn
@@ -125,7 +104,7 @@ TEST_F(IdleMediaTest, APictureOfTheScreenModesStoredSizeFillsTheScreen) {
 }
 
 TEST_F(IdleMediaTest, FirstPickIsTheLogoThenRandomFromThePictureFolderOrTheLogoWhenEmpty) {
-  f.install.write("LOGO.JPG", jpeg_header(64, 48));
+  picture("LOGO.JPG", 64, 48);
   load();
   idle().ShowLogoFirst = true;
   idle().IdleMediaKind = IdleMedia::kPictureKind;
@@ -135,7 +114,7 @@ TEST_F(IdleMediaTest, FirstPickIsTheLogoThenRandomFromThePictureFolderOrTheLogoW
   EXPECT_EQ(idle().IdleMediaKind, IdleMedia::kPictureKind) << "a logo fallback keeps the kind";
   idle().ReadDirectAllFile();
   EXPECT_EQ(idle().IdleMediaFile, in_install("LOGO.JPG")) << "no picture folder";
-  f.install.write("PIC/a.jpg", jpeg_header(64, 48));
+  picture("PIC/a.jpg", 64, 48);
   f.install.write("PIC/notes.txt", "x");
   idle().ReadDirectAllFile();
   EXPECT_EQ(idle().IdleMediaFile, in_install("PIC/a.jpg"));
@@ -176,8 +155,8 @@ TEST_F(IdleMediaTest, ThreeMidiFilesAreEachPickedAboutAThirdOfTheTime) {
 }
 
 TEST_F(IdleMediaTest, IdleTickShowsAPictureAndStartsOneMidiPieceOnANewPerformance) {
-  f.install.write("LOGO.JPG", jpeg_header(64, 48));
-  f.install.write("PIC/p.jpg", jpeg_header(64, 48));
+  picture("LOGO.JPG", 64, 48);
+  picture("PIC/p.jpg", 64, 48);
   f.install.write("MIDI/only.mid", kMidi);
   load();
   auto& midi = f.fake.midi;

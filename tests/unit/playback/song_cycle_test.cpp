@@ -223,6 +223,7 @@ TEST(SongCycle, ABrokenLastSongLeavesTheEndScreenSayingAllSongsPlayed) {
   // A slideshow picture is up when the first song is picked.
   f.idle.IdleMediaFile =
       fx.install.write("PIC/p.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24)).string();
+  fx.fake.screen.pictures[f.idle.IdleMediaFile] = {16, 16};
   f.idle.loadZoomPicture();
   ASSERT_EQ(f.idle.picture(), f.idle.IdleMediaFile);
   fx.pick("20001");

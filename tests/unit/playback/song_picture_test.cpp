@@ -65,6 +65,7 @@ TEST_F(SongPictureTest, TheLyricRowsOfThePlayingSongFollowItsPosition) {
 TEST_F(SongPictureTest, TheIdlePictureShowsOnlyWhileNoSongIsOpen) {
   f.form->idle.IdleMediaFile = (f.install.path() / "PIC/p.jpg").string();
   f.install.write("PIC/p.jpg", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24));
+  f.fake.screen.pictures[f.install.path() / "PIC/p.jpg"] = {16, 16};
   f.form->idle.loadZoomPicture();
   EXPECT_EQ(f.form->compose_frame().picture, f.form->idle.IdleMediaFile);
   f.fake.media.by_path[(f.install.path() / "x.mpg").string()] = {};

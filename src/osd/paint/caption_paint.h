@@ -1,6 +1,7 @@
 #pragma once
 // The caption's drawing algorithm as plain data: what to paint where, in twips, for one
 // caption. The renderer executes the list; tests check it without a screen.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,7 +10,18 @@
 
 namespace vocari::osd {
 
-class TextMeasurer;
+inline constexpr int kTwipsPerPixel = 15;
+
+// The most characters a caption lays out and draws. A caption is one line of a screen at most
+// 1024 pixels wide (or tall), and no visible character is narrower than a pixel, so more can
+// never show; a longer text (a runaway catalogue title) keeps its full length as the caption's
+// text, but only this many characters of it are measured and handed to the renderer.
+inline constexpr std::size_t kMaxShownChars = 1024;
+
+// The font's measure of `text` in twips, through `measurer` (the renderer's fonts) or, without
+// one, a fixed-pitch estimate (every character one em wide).
+void measure_twips(const TextMeasurer* measurer, const CaptionDraw& d, const std::string& text, int& width,
+                   int& height);
 
 // Windows' 3D system colours (red in the low byte).
 inline constexpr std::uint32_t kColor3DHighlight = 0xFFFFFF;
@@ -46,7 +58,7 @@ struct CaptionPaint {
 // The redraw algorithm: gradient, frame, shadow, outline, letters, picture, frame again.
 // With `view` (twips, relative to the caption), gradient lines wholly outside it are left out:
 // only that part of the caption will be drawn.
-CaptionPaint plan_caption(const CaptionDraw& d, const Rect* view = nullptr);
+CaptionPaint plan_caption(const CaptionDraw& d, const TextMeasurer* measurer, const Rect* view = nullptr);
 
 // The frame lines of a style for a control of width x height twips, outermost first.
 std::vector<PaintOp> frame_lines(int borders, int width, int height);

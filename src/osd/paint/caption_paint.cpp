@@ -1,9 +1,8 @@
-#include "osd/caption_paint.h"
+#include "osd/paint/caption_paint.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "osd/caption.h"
 #include "util/text_encoding.h"
 
 namespace vocari::osd {
@@ -69,7 +68,8 @@ std::uint8_t channel(std::uint32_t c, int shift) { return static_cast<std::uint8
 
 class Planner {
  public:
-  Planner(const CaptionDraw& d, const Rect* view) : d_(d), m_(frame_width(d.borders)), view_(view) {
+  Planner(const CaptionDraw& d, const TextMeasurer* measurer, const Rect* view)
+      : d_(d), measurer_(measurer), m_(frame_width(d.borders)), view_(view) {
     out_.width = d.width;
     out_.height = d.height;
     out_.transparent = d.transparent;
@@ -161,7 +161,7 @@ class Planner {
     frame_pass();
     int x = m_ + picture_w(), y = m_;
     int tw = 0, th = 0;
-    measure_twips(d_, text, tw, th);
+    measure_twips(measurer_, d_, text, tw, th);
     tw += allowance_;
     th += allowance_;
     const bool sh = d_.shadowed;
@@ -191,7 +191,7 @@ class Planner {
     for (std::size_t i = 0; i < chars.size(); ++i) {
       const std::string& ch = reverse ? chars[chars.size() - 1 - i] : chars[i];
       int cw = 0, chh = 0;
-      measure_twips(d_, ch, cw, chh);
+      measure_twips(measurer_, d_, ch, cw, chh);
       const int x = (d_.width - cw) / 2;
       layers(ch, x, y, false);
       y += chh;
@@ -201,6 +201,7 @@ class Planner {
   }
 
   const CaptionDraw& d_;
+  const TextMeasurer* measurer_;
   const int m_;
   const Rect* view_;
   int allowance_ = 0;
@@ -266,6 +267,23 @@ std::vector<std::string> utf8_chars(const std::string& text) {
   return out;
 }
 
-CaptionPaint plan_caption(const CaptionDraw& d, const Rect* view) { return Planner(d, view).run(); }
+CaptionPaint plan_caption(const CaptionDraw& d, const TextMeasurer* measurer, const Rect* view) {
+  return Planner(d, measurer, view).run();
+}
+
+void measure_twips(const TextMeasurer* measurer, const CaptionDraw& d, const std::string& text, int& width,
+                   int& height) {
+  int w = 0, h = 0;
+  if (measurer) {
+    measurer->measure(text, d.font_name, d.font_size, d.bold, w, h);
+  } else {
+    // Without a renderer (unit tests): every character one em wide, lines 1.15 em tall.
+    const double px = d.font_size * 96.0 / 72.0;
+    w = static_cast<int>(static_cast<double>(text::count_chars(text)) * px);
+    h = static_cast<int>(px * 1.15);
+  }
+  width = w * kTwipsPerPixel;
+  height = h * kTwipsPerPixel;
+}
 
 }  // namespace vocari::osd
