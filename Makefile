@@ -6,8 +6,9 @@ ASAN_BUILD ?= build-asan
 JOBS ?= 2
 INSTALL ?=
 ARGS ?=
+PREFIX ?= /opt/vocari
 
-.PHONY: all setup build run test test-asan test-tsan bench clean check-layers check-format format
+.PHONY: all setup build install run test test-asan test-tsan bench clean check-layers check-format format
 
 all: build
 
@@ -17,6 +18,11 @@ setup:
 build: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The programs, the demo install folder (share/vocari/demo), desktop entry, icon, systemd user
+# unit and man pages under PREFIX (default /opt/vocari).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 run: build
 	./$(BUILD)/vocari --install-folder "$(if $(INSTALL),$(INSTALL),$(BUILD)/demo)" $(ARGS)
