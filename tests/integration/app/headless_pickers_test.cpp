@@ -1,7 +1,6 @@
 // The picker strips in the real program, headless on the demo folder, while a song plays: by
 // singer group, surname and singer; by phonetic symbol; and a playing song put into a
 // favourites category and listed from it. Screenshots show the strips see-through.
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,6 +10,7 @@
 #include "catalogue/sample_catalogues.h"
 #include "catalogue/text.h"
 #include "integration/app/headless_fixture.h"
+#include "integration/app/screenshot_pixels.h"
 #include "util/collation.h"
 
 namespace vocari {
@@ -49,19 +49,15 @@ struct HeadlessPickers : HeadlessRun {
   }
   // Share of the strip's cells (outside Zoom) that show the picture beneath, not the key colour.
   static void ExpectSeeThrough(const fs::path& png, const char* what) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    ASSERT_NE(loaded, nullptr) << what;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
+    const ScreenshotPixels s(png);
+    ASSERT_TRUE(s.ok()) << what;
     int key_blue = 0, zoom_blue = 0;
-    for (int y = 0; y < s->h; ++y)
-      for (int x = 0; x < s->w; ++x) {
-        const Uint32 v = static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-        const int r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
-        if (r == 0 && g == 0 && b == 255) ++key_blue;
-        if (r == 0 && g == 0 && b == 192) ++zoom_blue;
+    for (int y = 0; y < s.h(); ++y)
+      for (int x = 0; x < s.w(); ++x) {
+        const Pixel p = s.at(x, y);
+        if (p.r == 0 && p.g == 0 && p.b == 255) ++key_blue;
+        if (p.r == 0 && p.g == 0 && p.b == 192) ++zoom_blue;
       }
-    SDL_FreeSurface(s);
     EXPECT_EQ(key_blue, 0) << what << ": no pure-blue cell background is drawn";
     EXPECT_GT(zoom_blue, 500) << what << ": the dark-blue highlight box is drawn";
   }

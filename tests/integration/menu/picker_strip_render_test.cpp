@@ -3,15 +3,12 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "integration/app/screenshot_pixels.h"
 #include "platform/sdl/sdl_screen.h"
 #include "unit/menu/menu_fixture.h"
 
 namespace vocari::menu {
 namespace {
-
-struct Pixel {
-  int r, g, b;
-};
 
 struct Counts {
   int picture = 0, red = 0, key_blue = 0, zoom_blue = 0, white = 0, other = 0;
@@ -50,18 +47,12 @@ TEST(PickerStripRender, CellBackgroundsAreSeeThroughAndTextsAndHighlightShow) {
   screen.present(frame);
   const auto png = dir / "shot.png";
   ASSERT_TRUE(screen.screenshot(png));
-  SDL_Surface* loaded = IMG_Load(png.c_str());
-  ASSERT_NE(loaded, nullptr);
-  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  const auto at = [&](int x, int y) {
-    const Uint32 v = static_cast<Uint32*>(shot->pixels)[y * (shot->pitch / 4) + x];
-    return Pixel{static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255)};
-  };
+  const ScreenshotPixels shot(png);
+  ASSERT_TRUE(shot.ok());
   Counts cells, box;
   for (int y = s.y; y < s.y + s.h; ++y)
     for (int x = s.x; x < s.x + s.w; ++x) {
-      const Pixel p = at(x, y);
+      const Pixel p = shot.at(x, y);
       const bool in_zoom = x >= z.x && x < z.x + z.w && y >= z.y && y < z.y + z.h;
       Counts& c = in_zoom ? box : cells;
       if (p.r == 0 && p.g == 160 && p.b == 0)
@@ -77,7 +68,6 @@ TEST(PickerStripRender, CellBackgroundsAreSeeThroughAndTextsAndHighlightShow) {
       else
         ++c.other;
     }
-  SDL_FreeSurface(shot);
   const int cell_area = s.w * s.h - z.w * z.h;
   EXPECT_EQ(cells.key_blue, 0) << "no cell background is drawn";
   EXPECT_GT(cells.picture, cell_area * 6 / 10) << "the picture shows between the texts";
