@@ -1,14 +1,18 @@
-// The menu keys on a 200,000-song catalogue: each key as the dispatcher runs it, the Enter
-// that lists the largest language's long titles (query, stroke-order sort, first page),
-// picking a song from that list, Page Down through lists of 30 and 30,000 rows, and the
-// stroke-order sort itself with and without kept keys.
+// The menu keys on a 200,000-song catalogue with 20,000 singers: each key as the dispatcher
+// runs it, the Enter that lists the largest language's long titles (query, stroke-order sort,
+// first page), picking a song from that list, Page Down through lists of 30 and 30,000 rows,
+// the stroke-order sort itself with and without kept keys, and the Enter that opens the
+// surname picker of the largest singer group and the singer picker of its largest surname.
 // Run: build/vocari_bench --benchmark_filter=Menu
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <chrono>
+#include <map>
+#include <set>
 
 #include "catalogue/sample_catalogues.h"
+#include "catalogue/text.h"
 #include "fakes/form_fixture.h"
 #include "platform/sqlite/catalogue_files.h"
 #include "platform/sqlite/sqlite_catalogue_store.h"
@@ -19,6 +23,7 @@ using namespace vocari;
 using menu::State;
 
 constexpr std::size_t kSongs = 200000;
+constexpr std::size_t kSingers = 20000;
 // Action codes of the menu keys.
 constexpr std::uint8_t kCtrlA = 0, kEsc = 12, kUp = 16, kDown = 17, kRight = 18, kPageDown = 41, kEnter = 42;
 
@@ -45,17 +50,59 @@ class MenuBench {
     for (int i = 0; i < steps_right; ++i) key(kRight);
   }
 
+  // The singer-group panel on the group with the most songs.
+  void OpenGroupPanel() {
+    f().menus.transition(State::Closed);
+    f().EnterBlocked = false;
+    key(kCtrlA);
+    while (f().menus.top_index() != 1) key(kDown);
+    key(kEnter);
+    for (int i = 0; i < largest_group_; ++i) key(kRight);
+  }
+  // Its surname picker with the cursor on the surname with the most singers.
+  void OpenSurnames() {
+    OpenGroupPanel();
+    key(kEnter);
+    auto& p = f().menus.frmSinger;
+    const auto at = [&p] { return p.row() * p.columns() + p.col(); };
+    while (p.Visible() && at() > 0) p.MoveLeft();
+    while (p.Visible() && p.current_text() != largest_surname_ && at() + 1 < p.filled()) p.MoveRight();
+  }
+  const std::string& largest_surname() const { return largest_surname_; }
+
  private:
   MenuBench() {
     const auto db = sqlite::CatalogueDbPath(folder_.path());
-    catalogue::SyntheticRowSource source(kSongs, 2024);
+    catalogue::SyntheticRowSource source(kSongs, 2024, kSingers);
     sqlite::ImportIntoCatalogue(db, source, {});
     fx_.form->Form_Load();
     fx_.loop.WaitSeconds(1);
     fx_.form->catalogue.Bind(sqlite::OpenSqliteCatalogue(db, sqlite::OpenMode::Existing));
+    FindLargestSingerLists();
+  }
+  void FindLargestSingerLists() {
+    const char* const groups[] = {"男", "女", "合", "團"};
+    std::map<std::string, std::size_t> songs;
+    std::map<std::string, std::set<std::string>> singers;  // group + surname: names
+    f().catalogue.store()->ForEachRow([&](const catalogue::SongRecord& r) {
+      const std::string group(catalogue::FirstChars(r.sex, 1));
+      ++songs[group];
+      singers[group + std::string(catalogue::FirstChars(r.singer, 1))].insert(r.singer);
+    });
+    for (int g = 0; g < 4; ++g)
+      if (songs[groups[g]] > songs[groups[largest_group_]]) largest_group_ = g;
+    const std::string group = groups[largest_group_];
+    std::size_t most = 0;
+    for (const auto& [key, names] : singers)
+      if (key.starts_with(group) && names.size() > most) {
+        most = names.size();
+        largest_surname_ = key.substr(group.size());
+      }
   }
   fakes::TempFolder folder_;
   fakes::FormFixture fx_;
+  int largest_group_ = 0;
+  std::string largest_surname_;
 };
 
 // Times each iteration's key alone; `prepare` runs untimed before it.
@@ -188,5 +235,25 @@ void MenuSortLargestList(benchmark::State& state, bool keys_kept) {
 }
 BENCHMARK_CAPTURE(MenuSortLargestList, keys_kept, true)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK_CAPTURE(MenuSortLargestList, first, false)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Enter on the largest singer group: its surnames listed, sorted and laid into the strip.
+void PickerOpenSurnamesOfLargestGroup(benchmark::State& state) {
+  auto& b = MenuBench::Get();
+  Keys(
+      state, [&] { b.OpenGroupPanel(); }, [&] { b.key(kEnter); });
+  state.counters["entries"] = static_cast<double>(b.f().menus.frmSinger.filled());
+  if (!b.f().menus.frmSinger.Visible()) state.SkipWithError("the surname picker did not open");
+}
+BENCHMARK(PickerOpenSurnamesOfLargestGroup)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Enter on that group's largest surname: its singers listed once each, sorted, laid out.
+void PickerOpenSingersOfLargestSurname(benchmark::State& state) {
+  auto& b = MenuBench::Get();
+  Keys(
+      state, [&] { b.OpenSurnames(); }, [&] { b.key(kEnter); });
+  state.counters["entries"] = static_cast<double>(b.f().menus.FrmSinger2.filled());
+  if (b.f().SingerName != b.largest_surname()) state.SkipWithError("not the largest surname");
+}
+BENCHMARK(PickerOpenSingersOfLargestSurname)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

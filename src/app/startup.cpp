@@ -122,6 +122,7 @@ void Form1::Form_Load() {
   // start-up has put there (the catalogue import's) stays.
   const std::string startup_message = LblTitle.text();
   menus.SelectedFunction = "立體";
+  menus.LoveListCategory = settings.LoveListCategory;
   TopMenuOpen = true;
   menus.SongMENU();
   LblTitle.set_Caption(startup_message);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "catalogue/text.h"
 
@@ -181,6 +182,32 @@ const std::vector<DemoLanguage>& DemoTable() {
 constexpr std::array<std::string_view, 12> kExtensions = {"mpg", "avi", "mp4",  "lrc", "kar", "wav",
                                                           "xxx", "mkv", "rmvb", "mp3", "dat", "vob"};
 
+// Sixty male singers surnamed 陳 (more than the singer picker's design grid holds), one
+// song each, with no file: the given names are these first and second characters.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kChenFirst = {
+    {{"家", "ㄐ"}, {"志", "ㄓ"}, {"美", "ㄇ"}, {"俊", "ㄐ"}, {"思", "ㄙ"}, {"雅", "ㄧ"}}};
+constexpr std::array<std::string_view, 10> kChenSecond = {"明", "華", "玲", "宏", "傑", "文", "芳", "豪", "偉", "安"};
+constexpr int kChenFirstCode = 13001;
+
+void AddChenSingers(std::vector<SongRecord>& rows) {
+  int code = kChenFirstCode;
+  for (const auto& [first, note] : kChenFirst) {
+    for (const auto second : kChenSecond) {
+      SongRecord row;
+      row.code = fmt::format("{:05d}", code++);
+      row.title = fmt::format("{}{}之歌", first, second);
+      row.singer = fmt::format("陳{}{}", first, second);
+      row.channel = "左";
+      row.sex = "男";
+      row.lang = "國語";
+      row.num = std::to_string(CharCount(row.title));
+      row.love_song = "0";
+      row.note = note;
+      rows.push_back(std::move(row));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<SongRecord> DemoCatalogue(const std::filesystem::path& install_folder) {
@@ -207,6 +234,7 @@ std::vector<SongRecord> DemoCatalogue(const std::filesystem::path& install_folde
       ++n;
     }
   }
+  AddChenSingers(rows);
   return rows;
 }
 
@@ -243,7 +271,8 @@ constexpr std::array<std::string_view, 5> kLoves = {"99", "1", "2", "3", "4"};
 
 }  // namespace
 
-SyntheticRowSource::SyntheticRowSource(std::size_t count, std::uint32_t seed) : count_(count), rng_(seed) {}
+SyntheticRowSource::SyntheticRowSource(std::size_t count, std::uint32_t seed, std::size_t singers)
+    : count_(count), singers_(singers), rng_(seed) {}
 
 bool SyntheticRowSource::Next(SourceRow& row) {
   if (next_ >= count_) return false;
@@ -253,8 +282,7 @@ bool SyntheticRowSource::Next(SourceRow& row) {
   r.code = fmt::format("{:05d}", next_);
   const std::size_t length = 1 + pick(3) + pick(4) + pick(5) + pick(4);  // 1..13, mostly 4..8
   for (std::size_t i = 0; i < length; ++i) r.title += kWords[pick(kWords.size())];
-  // About 8000 singers; each keeps one group.
-  const std::size_t singer = pick(8000);
+  const std::size_t singer = pick(singers_);
   r.singer = std::string(kSurnames[singer % kSurnames.size()]) + std::string(kWords[(singer / 30) % kWords.size()]) +
              std::string(kWords[(singer / 1200) % kWords.size()]);
   r.sex = kGroups[(singer / 7) % kGroups.size()];

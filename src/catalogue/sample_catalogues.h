@@ -32,11 +32,13 @@ class VectorRowSource final : public RowSource {
 // at least five digits ("00000", "00001", ...).
 class SyntheticRowSource final : public RowSource {
  public:
-  SyntheticRowSource(std::size_t count, std::uint32_t seed);
+  // `singers` distinct singers (at most 48,000), each keeping one group.
+  SyntheticRowSource(std::size_t count, std::uint32_t seed, std::size_t singers = 8000);
   bool Next(SourceRow& row) override;
 
  private:
   std::size_t count_;
+  std::size_t singers_;
   std::size_t next_ = 0;
   std::mt19937 rng_;
 };

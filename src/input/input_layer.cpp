@@ -144,6 +144,7 @@ void InputLayer::SoundKey() {
 void InputLayer::PlayWave(const std::filesystem::path& file) { form_.platform.sound.PlayWave(file); }
 
 bool InputLayer::on_mouse(const InputEvent& e) {
+  if (form_.menus.on_mouse(e)) return true;
   switch (e.type) {
     case InputEvent::Type::DblClick:
       if (keypad.click_at(e.x, e.y)) return true;

@@ -48,8 +48,6 @@ constexpr std::array<Named, kOpCount> kNames = {{
 // The operations of features still to build, by feature. Building a feature wires its
 // operations and takes them off this list.
 constexpr Op kPending[] = {
-    // favourites
-    Op::MyLove,
     // practice loop
     Op::Slow,
     // voice recording

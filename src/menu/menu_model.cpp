@@ -27,7 +27,14 @@ bool IsList(State s) {
   return s == State::WordList || s == State::SingerList || s == State::PhoneticList || s == State::LoveList;
 }
 
-Menus::Menus(Form1& form) : f_(form), order_(util::MakeStrokeOrderCollator()) {}
+Menus::Menus(Form1& form)
+    : frmSinger(form, *this),
+      FrmSinger2(form, *this),
+      frmPhonSong(form, *this),
+      FrmLoveSong(form, *this),
+      love_bar(form, *this),
+      f_(form),
+      order_(util::MakeStrokeOrderCollator()) {}
 
 void Menus::attach() {
   auto& ops = f_.input.operations;
@@ -40,6 +47,7 @@ void Menus::attach() {
   ops.wire(input::Op::PageUp, [this] { PageUp(); });
   ops.wire(input::Op::PageDown, [this] { PageDown(); });
   ops.wire(input::Op::MenuEnter, [this] { MenuEnter(); });
+  ops.wire(input::Op::MyLove, [this] { love_bar.MyLove(); });
 }
 
 void Menus::trap(const char* procedure, const std::function<void()>& body) {
@@ -398,6 +406,18 @@ void Menus::CloseTitleFRM() {
                       static_cast<Picker*>(&FrmLoveSong), static_cast<Picker*>(&frmPhonSong)})
       if (p->Visible()) p->Unload();
   });
+}
+
+bool Menus::on_mouse(const InputEvent& e) {
+  if (e.type != InputEvent::Type::Click && e.type != InputEvent::Type::DblClick) return false;
+  for (Picker* p : {static_cast<Picker*>(&frmSinger), static_cast<Picker*>(&FrmSinger2),
+                    static_cast<Picker*>(&frmPhonSong), static_cast<Picker*>(&FrmLoveSong)}) {
+    if (!p->Visible()) continue;
+    const bool on_strip = p->contains(e.x, e.y);
+    if (!on_strip || e.type == InputEvent::Type::DblClick) p->Unload();
+    return on_strip;  // a click on the strip itself does nothing
+  }
+  return false;
 }
 
 void Menus::ShowExitDialog() {

@@ -12,6 +12,7 @@
 
 #include "menu/pickers.h"
 #include "menu/title_order.h"
+#include "platform/screen.h"
 
 namespace vocari {
 class Form1;
@@ -128,6 +129,9 @@ class Menus {
   ExitDialog frmExitMSG;
   // Shows the exit dialog over the open state (the exit key, 退出操作).
   void ShowExitDialog();
+  // A mouse event for the picker strips: a double click on a strip, or a click anywhere else
+  // (the strip loses the focus), unloads it. True when the event was the strip's.
+  bool on_mouse(const InputEvent& event);
 
   TitleOrder& title_order() { return order_; }
   // Number of Page Up/Down presses refused at the ends of a list.

@@ -33,7 +33,12 @@ void Menus::UpDown(int step, const char* procedure) {
         place_highlights();
         break;
       case State::SurnamePicker: step > 0 ? frmSinger.MoveDown() : frmSinger.MoveUp(); break;
-      case State::SingerPicker: step > 0 ? FrmSinger2.MoveDown() : FrmSinger2.MoveUp(); break;
+      case State::SingerPicker:
+        if (step < 0)
+          FrmSinger2.MoveUp();
+        else if (!FrmSinger2.current_text().empty())
+          FrmSinger2.MoveDown();
+        break;
       case State::PhoneticPicker: step > 0 ? frmPhonSong.MoveDown() : frmPhonSong.MoveUp(); break;
       case State::LovePicker: step > 0 ? FrmLoveSong.MoveDown() : FrmLoveSong.MoveUp(); break;
       default:

@@ -58,20 +58,20 @@ void Menus::MenuEnter() {
       case State::SingerGroupPanel: SingerGroupEnter(); break;
       case State::SurnamePicker:
         f_.SingerSex = FirstCharOfTitle2();
-        frmSinger.Enter();
+        if (!frmSinger.Enter()) break;  // the picker was closed (a click elsewhere)
         f_.EnterBlocked = false;
         f_.lblTitleMenu.set_Caption("歌手");
+        FrmSinger2.Unload();  // loaded afresh for the chosen surname
         transition(State::SingerPicker);
         break;
       case State::SingerPicker:
-        FrmSinger2.Enter();
-        f_.EnterBlocked = false;
+        if (FrmSinger2.Enter()) f_.EnterBlocked = false;
         break;
       case State::SingerList:
         if (!f_.CaptionSongNane(0).text().empty()) PickSong(state_);
         break;
       case State::LovePicker:
-        FrmLoveSong.Enter();
+        if (!FrmLoveSong.Enter()) break;
         f_.lblTitleMenu2.set_Caption("歌曲");
         f_.EnterBlocked = false;
         f_.LoveListOpen = true;

@@ -43,6 +43,7 @@ class Caption {
   const std::string& FontName() const { return d_.font_name; }
   int Borders() const { return d_.borders; }
   bool Transparent() const { return d_.transparent; }
+  bool ColorKey() const { return d_.color_key; }
   std::uint32_t BackColor() const { return d_.back_color; }
   std::uint32_t CaptionINColor() const { return d_.in_color; }
   std::uint32_t CaptionOUTColor() const { return d_.out_color; }
@@ -85,6 +86,8 @@ class Caption {
   void set_CaptionOUTColor(std::uint32_t c) { set(d_.out_color, c); }
   void set_BackColor(std::uint32_t c) { set(d_.back_color, c); }
   void set_Transparent(bool on) { set(d_.transparent, on); }
+  // Pure blue (0xFF0000) becomes see-through, as in a window keyed on that colour.
+  void set_ColorKey(bool on) { set(d_.color_key, on); }
   void set_CaptionTransparent(bool on) { set(d_.caption_transparent, on); }
   void set_CaptionOutlined(bool on);
   void set_CaptionShadowed(bool on) { set(d_.shadowed, on); }

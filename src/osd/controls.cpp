@@ -161,6 +161,7 @@ void FormControls::for_each_visible(const std::function<void(const Caption&, int
   if (Frame1.visible)
     for (const Caption& k : LblWordCar)
       if (k.Visible()) fn(k, Frame1.left, Frame1.top);
+  for (const OverlayWindow* w : overlays) w->for_each_visible([&fn](const Caption& c) { fn(c, 0, 0); });
 }
 
 void FormControls::set_measurer(const TextMeasurer* m) {

@@ -36,6 +36,14 @@ struct Panel {
   void set_Visible(bool v) { visible = v; }
 };
 
+// A window laid over the main one (a picker strip): its captions are drawn after the form's.
+class OverlayWindow {
+ public:
+  virtual ~OverlayWindow() = default;
+  // Every caption the window shows, back to front, in form twips.
+  virtual void for_each_visible(const std::function<void(const Caption&)>& fn) const = 0;
+};
+
 struct FormControls {
   FormControls();
   FormControls(const FormControls&) = delete;
@@ -85,6 +93,9 @@ struct FormControls {
   // Screen width in pixels as the layout read it, and the row the mouse is parked on.
   std::int16_t ScreenPixelWidth = 0;
   std::int16_t MouseParkY = 0;
+
+  // Windows over the form, drawn in this order after its captions.
+  std::vector<const OverlayWindow*> overlays;
 
   // Every top-level caption in drawing order, back to front (keypad keys not included).
   std::vector<Caption*> all_captions();

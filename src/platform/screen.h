@@ -33,6 +33,9 @@ struct CaptionDraw {
   std::uint32_t in_color = 0xFFFFFF;
   std::uint32_t out_color = 0;
   bool transparent = true;
+  // A colour-keyed window: every pixel of pure blue (0xFF0000) drawn for this caption, its
+  // background included, is see-through, so only the other colours float over the picture.
+  bool color_key = false;
   bool caption_transparent = false;
   bool outlined = true;
   bool shadowed = true;

@@ -244,6 +244,18 @@ std::string visible_run(TTF_Font* font, std::string_view letters, int& x, int fr
   return run;
 }
 
+// A colour-keyed window: its pure-blue pixels show what lies beneath.
+void key_out_blue(SDL_Surface* s) {
+  if (SDL_LockSurface(s) != 0) return;
+  const Uint32 blue = SDL_MapRGBA(s->format, 0, 0, 255, 255);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] == blue) row[x] = 0;
+  }
+  SDL_UnlockSurface(s);
+}
+
 }  // namespace
 
 SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c, const SDL_Rect& view, int& text_x0, int& text_x1) {
@@ -305,6 +317,7 @@ SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c, const SDL_Rect& view, in
   }
   for (auto& [key, s] : runs)
     if (s) SDL_FreeSurface(s);
+  if (c.color_key) key_out_blue(surface);
   return surface;
 }
 

@@ -97,6 +97,15 @@ std::vector<std::string> ReadFirstColumn(Stmt& stmt) {
   return values;
 }
 
+// The distinct values of `column` among the rows matching `where`, in ascending order, as a
+// recursive walk that finds each next value with one index seek; the caller adds a final
+// WHERE on v.
+std::string DistinctBySeeks(const std::string& column, const std::string& where) {
+  const std::string next = "(SELECT " + column + " FROM KTV WHERE " + where;
+  return "WITH RECURSIVE s(v) AS (SELECT " + next + "ORDER BY " + column + " LIMIT 1) UNION ALL SELECT " + next +
+         "AND " + column + " > s.v ORDER BY " + column + " LIMIT 1) FROM s WHERE s.v IS NOT NULL) SELECT v FROM s ";
+}
+
 std::string FilterCondition(const SongFilter& filter) {
   std::string where = "WHERE 1 ";
   switch (filter.kind) {
@@ -264,15 +273,17 @@ class SqliteCatalogueStore final : public CatalogueStore {
     return ReadAll(stmt);
   }
 
+  // The picker lists skip through the surname index, one seek per distinct value, instead of
+  // reading every song of the group (tens of thousands in a large catalogue).
   std::vector<std::string> ListSurnames(std::string_view group) override {
-    auto stmt = db_->Prepare("SELECT DISTINCT TRIM(SUBSTR(Singer, 1, 1)) FROM KTV WHERE " + kGroup);
+    auto stmt = db_->Prepare(DistinctBySeeks("TRIM(SUBSTR(Singer, 1, 1))", kGroup) + "WHERE v IS NOT NULL");
     stmt.Bind(1, group);
     return ReadFirstColumn(stmt);
   }
 
   std::vector<std::string> ListSingers(std::string_view group, std::string_view surname) override {
-    auto stmt = db_->Prepare("SELECT DISTINCT Singer FROM KTV WHERE " + kGroup +
-                             "AND TRIM(SUBSTR(Singer, 1, 1)) = ?2 AND TRIM(Singer) <> ''");
+    auto stmt = db_->Prepare(DistinctBySeeks("Singer", kGroup + "AND TRIM(SUBSTR(Singer, 1, 1)) = ?2 ") +
+                             "WHERE v IS NOT NULL AND TRIM(v) <> ''");
     stmt.Bind(1, group).Bind(2, surname);
     return ReadFirstColumn(stmt);
   }

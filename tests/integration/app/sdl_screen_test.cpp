@@ -4,19 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "fakes/temp_folder.h"
+#include "integration/app/screenshot_pixels.h"
 
 namespace vocari {
 namespace {
-
-struct Pixel {
-  int r, g, b;
-};
-
-// `s` must be ARGB8888.
-Pixel pixel_at(SDL_Surface* s, int x, int y) {
-  const Uint32 v = static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-  return {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255)};
-}
 
 TEST(SdlScreen, DrawsALetterboxedFrameAndAScreenshotAtLogicalSize) {
   sdl::SdlScreen screen(/*headless=*/true);
@@ -45,16 +36,14 @@ TEST(SdlScreen, DrawsALetterboxedFrameAndAScreenshotAtLogicalSize) {
   fakes::TempFolder dir;
   const auto png = dir / "shot.png";
   ASSERT_TRUE(screen.screenshot(png));
-  SDL_Surface* loaded = IMG_Load(png.c_str());
-  ASSERT_NE(loaded, nullptr);
-  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  EXPECT_EQ(shot->w, 800);
-  EXPECT_EQ(shot->h, 600);
+  const ScreenshotPixels shot(png);
+  ASSERT_TRUE(shot.ok());
+  EXPECT_EQ(shot.w(), 800);
+  EXPECT_EQ(shot.h(), 600);
   int red = 0, yellow = 0, other = 0;
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) {
-      const Pixel p = pixel_at(shot, x, y);
+      const Pixel p = shot.at(x, y);
       if (p.r > 200 && p.g < 60 && p.b < 60)
         ++red;
       else if (p.r > 200 && p.g > 200 && p.b < 60)
@@ -65,7 +54,6 @@ TEST(SdlScreen, DrawsALetterboxedFrameAndAScreenshotAtLogicalSize) {
   EXPECT_GT(red, 200) << "letters in the inner colour";
   EXPECT_GT(yellow, 200) << "an outline in the outer colour";
   EXPECT_EQ(other, 0) << "nothing drawn outside the caption";
-  SDL_FreeSurface(shot);
 }
 
 // Picture sizes come from the loader that draws them: whatever it cannot decode has no size.

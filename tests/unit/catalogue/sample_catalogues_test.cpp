@@ -14,7 +14,9 @@ namespace {
 TEST(DemoCatalogue, CoversEveryCategoryTheMenusOffer) {
   const auto rows = DemoCatalogue("/opt/vocari");
   EXPECT_GE(rows.size(), 90u);
-  EXPECT_LE(rows.size(), 110u);
+  EXPECT_LE(rows.size(), 170u);
+  // Every row with a path is a song file the build encodes.
+  EXPECT_LE(std::count_if(rows.begin(), rows.end(), [](const SongRecord& r) { return !r.path.empty(); }), 110);
 
   std::set<std::string> codes, languages, groups, channels, loves, note_kinds;
   std::set<long long> counts;
@@ -50,6 +52,19 @@ TEST(DemoCatalogue, CoversEveryCategoryTheMenusOffer) {
   for (long long n = 1; n <= 12; ++n) EXPECT_TRUE(counts.count(n)) << "no title of " << n << " characters";
   EXPECT_GE(without_path, 3u);
   EXPECT_TRUE(codes.count("12345"));
+}
+
+TEST(DemoCatalogue, GivesThePickersALongSingerListAndManySymbols) {
+  std::map<std::string, std::set<std::string>> singers;  // group and surname: singers
+  std::set<std::string> bopomofo;
+  for (const auto& r : DemoCatalogue("/opt/vocari")) {
+    singers[FirstCharNoBlanks(r.sex) + std::string(FirstChars(r.singer, 1))].insert(r.singer);
+    if (r.note >= "ㄅ" && r.note <= "ㄩ") bopomofo.insert(r.note);
+  }
+  std::size_t most = 0;
+  for (const auto& [key, names] : singers) most = std::max(most, names.size());
+  EXPECT_GT(most, 52u) << "one surname has more singers than the singer picker's design grid holds";
+  EXPECT_GE(bopomofo.size(), 20u);
 }
 
 TEST(DemoCatalogue, GivesTheMenusListsOfSeveralLengthsAndPages) {

@@ -90,7 +90,7 @@ const std::vector<Step>& Steps() {
        {State::TopMenu, {"top"}}},
       {"favourites list",
        {"Ctrl+A", "Up", "Up", "Up", "Enter", "Enter"},
-       {State::LoveList, {"titles"}, "最愛", "歌曲"},
+       {State::LoveList, {"page", "titles"}, "最愛", "歌曲"},  // category 99 lists 林間的小路
        {State::LovePicker, {"FrmLoveSong", "titles"}, "最愛", "類別"}},
       {"function panel",
        {"Ctrl+A", "Up", "Up", "Enter"},
