@@ -38,7 +38,9 @@ Effect* DspFilter::FilterInterface(int index) const {
 }
 
 void DspFilter::publish() {
-  collect();
+  // Only free what the stream let go of: a chain still waiting for room is superseded by this one.
+  // (Retrying it here would recurse for as long as the stream does not drain.)
+  free_retired();
   update_expected_latency();
   auto chain = std::make_unique<Chain>();
   const uint64_t format = format_.load(std::memory_order_relaxed);
@@ -63,8 +65,12 @@ void DspFilter::update_expected_latency() {
   expected_latency_.store(latency, std::memory_order_relaxed);
 }
 
-void DspFilter::collect() {
+void DspFilter::free_retired() {
   while (Chain* c = retired_.try_pop()) delete c;
+}
+
+void DspFilter::collect() {
+  free_retired();
   if (unpublished_) publish();
 }
 

@@ -82,6 +82,7 @@ class DspFilter {
     return static_cast<uint64_t>(rate) << 8 | static_cast<uint64_t>(channels);
   }
   void publish();
+  void free_retired();
   void adopt();
 
   // user-interface thread

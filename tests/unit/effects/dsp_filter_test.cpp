@@ -118,6 +118,38 @@ TEST(DspFilter, ChainLoadedBeforeTheFormatWorksOnceItArrives) {
   EXPECT_NEAR(s.at(at + 441, 0), 0.5f, 1e-6);
 }
 
+// A stream that does not drain (a paused song) while the chain keeps changing: the hand-over
+// queue fills, changes wait, and the stream takes the latest chain once it runs again.
+TEST(DspFilter, ChangesWhileTheStreamIsStalledWaitAndTheLatestChainWins) {
+  DspFilter f;
+  f.set_format(kRate, 2);
+  for (int round = 0; round < 40; ++round) {  // far more structural changes than the queue holds
+    f.RemoveAllFilters();
+    for (int code : kChainOrder) f.AddFilter(-1, code);
+  }
+  f.RemoveAllFilters();
+  f.AddFilter(-1, 7);
+  auto* echo = static_cast<EchoDelay*>(f.FilterInterface(0));
+  echo->Enabled(true);
+  echo->NumDelays(1);
+  echo->Delay(100);
+  echo->DelayAmp(5000);
+  Stereo s;
+  s.data.assign(2000 * 2, 0.0f);
+  // The stream drains the queued chains; the one that found no room follows at the next collect.
+  for (int i = 0; i < 8 && f.adopted_changes() < f.published_changes(); ++i) {
+    f.process(s.data.data(), s.frames());
+    f.collect();
+  }
+  f.process(s.data.data(), s.frames());
+  ASSERT_EQ(f.adopted_changes(), f.published_changes());
+  s.data.assign(2000 * 2, 0.0f);
+  const int at = kRamp + 100;
+  s.at(at, 0) = 1.0f;
+  f.process(s.data.data(), s.frames());
+  EXPECT_NEAR(s.at(at + 441, 0), 0.5f, 1e-6) << "the stream runs the last chain: the echo alone";
+}
+
 // Structural changes and property writes from one thread while another streams audio: run under
 // TSan (VOCARI_SANITIZE=thread) this checks the hand-over; in any build it checks nothing is lost.
 TEST(DspFilter, PropertyWritesAndRebuildsWhileAudioFlows) {
