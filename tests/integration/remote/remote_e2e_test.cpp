@@ -226,7 +226,7 @@ TEST_F(RemoteEndToEnd, TheQrCodeOnTheIdleScreenDecodesToTheLink) {
   program->send("screenshot " + png.string());
   EXPECT_TRUE(program->dump()["remote"]["qr_shown"].get<bool>());
   const std::string out = (work / "zbar.txt").string();
-  ASSERT_EQ(std::system(("zbarimg --raw -q '" + png.string() + "' > '" + out + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("zbarimg --raw -q '" + png.string() + "' > '" + out + "' 2> /dev/null").c_str()), 0);
   std::string decoded = fakes::TempFolder::read(out);
   while (!decoded.empty() && decoded.back() == '\n') decoded.pop_back();
   EXPECT_EQ(decoded, link);
