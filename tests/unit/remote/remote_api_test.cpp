@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "remote/remote_api.h"
+#include "unit/remote/song_rows.h"
 
 namespace vocari::remote {
 namespace {
@@ -29,14 +30,7 @@ struct FakeActions final : RemoteActions {
 
 struct RemoteApiTest : ::testing::Test {
   RemoteApiTest() {
-    catalogue::SongRecord r;
-    r.code = "12340";
-    r.title = "雨";
-    r.singer = "王大明";
-    r.sex = "男";
-    r.lang = "國語";
-    r.num = "1";
-    r.path = "/media/songs/12340.mpg";
+    const auto r = testing_rows::row("12340", "雨", "王大明");
     api.set_index(std::make_shared<const SongIndex>(std::vector{r}, *util::MakeStrokeOrderCollator()));
   }
   ApiOptions options() {
@@ -92,7 +86,7 @@ TEST_F(RemoteApiTest, SearchAnswersPublicFieldsOnlyAndValidatesItsParameters) {
       j["songs"][0],
       (json{
           {"code", "12340"}, {"title", "雨"}, {"singer", "王大明"}, {"lang", "國語"}, {"num", "1"}, {"group", "男"}}));
-  EXPECT_EQ(ok.body.find("/media"), std::string::npos) << "a path never leaves the program";
+  EXPECT_EQ(ok.body.find("/secret"), std::string::npos) << "a path never leaves the program";
 
   // clang-format off
   const std::multimap<std::string, std::string> bad[] = {

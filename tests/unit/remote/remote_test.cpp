@@ -8,29 +8,18 @@
 #include "fakes/fake_remote_server.h"
 #include "fakes/form_fixture.h"
 #include "remote/remote.h"
+#include "unit/remote/song_rows.h"
 
 namespace vocari::remote {
 namespace {
 
 using nlohmann::json;
 
-catalogue::SongRecord song(std::string code, std::string title, std::string path) {
-  catalogue::SongRecord r;
-  r.code = std::move(code);
-  r.title = std::move(title);
-  r.singer = "歌手";
-  r.channel = "立體";
-  r.sex = "男";
-  r.lang = "國語";
-  r.num = "2";
-  r.path = std::move(path);
-  return r;
-}
-
 struct RemoteTest : ::testing::Test {
   explicit RemoteTest(const std::string& extra_ini = "[手機點歌]\n埠=9000\n")
       : fx(fakes::FormFixture::default_ini() + extra_ini) {
-    fx.fake.catalogue.rows = {song("10001", "雨", "/songs/10001.mpg"), song("10002", "風", "")};
+    fx.fake.catalogue.rows = {testing_rows::row("10001", "雨", "歌手"), testing_rows::row("10002", "風", "歌手")};
+    fx.fake.catalogue.rows[1].path.clear();
   }
   void Start() {
     fx.form->Form_Load();

@@ -3,23 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "remote/song_index.h"
+#include "unit/remote/song_rows.h"
 
 namespace vocari::remote {
 namespace {
 
-catalogue::SongRecord row(std::string code, std::string title, std::string singer, std::string sex = "男",
-                          std::string lang = "國語", std::string num = "1", std::string love = "0") {
-  catalogue::SongRecord r;
-  r.code = std::move(code);
-  r.title = std::move(title);
-  r.singer = std::move(singer);
-  r.sex = std::move(sex);
-  r.lang = std::move(lang);
-  r.num = std::move(num);
-  r.path = "/secret/" + r.code + ".mpg";
-  r.love_song = std::move(love);
-  return r;
-}
+using testing_rows::row;
 
 std::vector<std::string> codes(const SongPage& p) {
   std::vector<std::string> v;
