@@ -41,6 +41,15 @@ void BM_RemoteIndexBuild(benchmark::State& state) {
     benchmark::DoNotOptimize(index.size());
   }
 }
+// One search straight on the index (no HTTP), for the share the scan takes.
+void BM_RemoteSearchScan(benchmark::State& state) {
+  auto rows = SyntheticRows();
+  const std::string query = rows[4242].title.substr(0, 6);
+  const remote::SongIndex index(std::move(rows), *util::MakeStrokeOrderCollator());
+  for (auto _ : state) benchmark::DoNotOptimize(index.search(query, 0).total);
+}
+BENCHMARK(BM_RemoteSearchScan)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_RemoteIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RemoteSearchUnderLoad(benchmark::State& state) {
@@ -78,6 +87,7 @@ void BM_RemoteSearchUnderLoad(benchmark::State& state) {
       threads.emplace_back([&, c] {
         httplib::Client client("127.0.0.1", port);
         client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
         for (std::size_t i = c; Clock::now() < end; i += clients) {
           const std::string& q = queries[i % queries.size()];
           httplib::Params params{{"q", q}, {"room", "benchroom"}};
@@ -103,6 +113,6 @@ void BM_RemoteSearchUnderLoad(benchmark::State& state) {
   }
   server.stop();
 }
-BENCHMARK(BM_RemoteSearchUnderLoad)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RemoteSearchUnderLoad)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

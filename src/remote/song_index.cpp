@@ -1,6 +1,7 @@
 #include "remote/song_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <set>
@@ -92,8 +93,6 @@ SongIndex::SongIndex(std::vector<catalogue::SongRecord> rows, const util::Collat
     const std::string_view sex = trim(r.sex);
     e.song.group = std::string(text::take_chars(sex, 1));
     e.song.love = std::string(trim(r.love_song));
-    e.title_fold = fold(e.song.title);
-    e.singer_fold = fold(e.song.singer);
     e.words = leading_number(e.song.num);
     if (!e.song.lang.empty()) langs.insert(e.song.lang);
     if (!e.song.group.empty()) groups.insert(e.song.group);
@@ -113,6 +112,15 @@ SongIndex::SongIndex(std::vector<catalogue::SongRecord> rows, const util::Collat
   sorted.reserve(songs_.size());
   for (std::size_t i : order) sorted.push_back(std::move(songs_[i]));
   songs_ = std::move(sorted);
+  start_.reserve(songs_.size() + 1);
+  for (const Entry& e : songs_) {
+    start_.push_back(searchable_.size());
+    searchable_ += fold(e.song.title);
+    searchable_ += '\x01';
+    searchable_ += fold(e.song.singer);
+    searchable_ += '\0';
+  }
+  start_.push_back(searchable_.size());
   languages_ = sorted_by_key(langs, collator);
   groups_ = sorted_by_key(groups, collator);
   favourites_.assign(loves.begin(), loves.end());
@@ -132,17 +140,48 @@ SongPage SongIndex::collect(std::size_t page, Match&& match) const {
   return out;
 }
 
+std::string_view SongIndex::searchable(std::size_t i) const {
+  return std::string_view(searchable_).substr(start_[i], start_[i + 1] - start_[i]);
+}
+
+// A word matches a song whose number starts with it or whose title or singer holds it.
+bool SongIndex::matches(std::size_t i, std::string_view word) const {
+  return std::string_view(songs_[i].song.code).substr(0, word.size()) == word ||
+         searchable(i).find(word) != std::string_view::npos;
+}
+
 SongPage SongIndex::search(std::string_view query, std::size_t page) const {
-  std::vector<std::string> words = words_of(fold(query));
+  const std::vector<std::string> words = words_of(fold(query));
   if (words.empty()) return {};
-  return collect(page, [&](const Entry& e) {
-    for (const auto& w : words) {
-      const bool hit = e.song.code.compare(0, w.size(), w) == 0 || e.title_fold.find(w) != std::string::npos ||
-                       e.singer_fold.find(w) != std::string::npos;
-      if (!hit) return false;
-    }
-    return true;
-  });
+  const auto all_match = [&](std::size_t i) {
+    return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return matches(i, w); });
+  };
+  SongPage out;
+  const std::size_t first = page * kPageSize;
+  const auto take = [&](std::size_t i) {
+    if (out.total >= first && out.songs.size() < kPageSize) out.songs.push_back(&songs_[i].song);
+    ++out.total;
+  };
+  const std::string& lead = words.front();
+  if (std::all_of(lead.begin(), lead.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    // A number may match a song by its code: look at every song.
+    for (std::size_t i = 0; i < songs_.size(); ++i)
+      if (all_match(i)) take(i);
+    return out;
+  }
+  // Every place the first word occurs names a song (runs are in title order); the song's other
+  // words are checked there, and the scan goes on from the next song's run.
+  std::size_t i = 0, from = 0;
+  const char* const base = searchable_.data();
+  while (from < searchable_.size()) {
+    const void* hit = memmem(base + from, searchable_.size() - from, lead.data(), lead.size());
+    if (!hit) break;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+    while (start_[i + 1] <= at) ++i;
+    if (all_match(i)) take(i);
+    from = start_[i + 1];
+  }
+  return out;
 }
 
 SongPage SongIndex::by_language(std::string_view lang, int words, std::size_t page) const {
@@ -159,12 +198,6 @@ SongPage SongIndex::by_singer(std::string_view singer, std::size_t page) const {
 
 SongPage SongIndex::by_favourites(std::string_view category, std::size_t page) const {
   return collect(page, [&](const Entry& e) { return e.song.love == category; });
-}
-
-const PublicSong* SongIndex::find(std::string_view code) const {
-  for (const Entry& e : songs_)
-    if (e.song.code == code) return &e.song;
-  return nullptr;
 }
 
 std::vector<std::string> SongIndex::singers(std::string_view group) const {

@@ -4,6 +4,7 @@
 // already sorted. Built once on a worker thread; immutable afterwards, so any number of server
 // threads read it at once.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,6 @@ class SongIndex {
   SongPage by_language(std::string_view lang, int words, std::size_t page) const;
   SongPage by_singer(std::string_view singer, std::size_t page) const;
   SongPage by_favourites(std::string_view category, std::size_t page) const;
-  const PublicSong* find(std::string_view code) const;
 
   // Browse lists, each value once: languages in stroke order, singer groups in stroke order,
   // the singers of a group in stroke order, the favourites categories in use.
@@ -62,10 +62,17 @@ class SongIndex {
 
   struct Entry {
     PublicSong song;
-    std::string title_fold, singer_fold;
     int words = -1;
   };
+  bool matches(std::size_t i, std::string_view word) const;
+  std::string_view searchable(std::size_t i) const;
+
   std::vector<Entry> songs_;  // title order
+  // What a search looks in, one run per song in title order: the folded title, U+0001, the
+  // folded singer, NUL. One contiguous scan finds a word in all of them; start_[i] is where
+  // song i's run begins (start_[size()] is the end).
+  std::string searchable_;
+  std::vector<std::size_t> start_;
   std::vector<std::string> languages_, groups_, favourites_;
   struct Singer {
     std::string group, name, key;

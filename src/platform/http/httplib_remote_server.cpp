@@ -47,6 +47,8 @@ int HttplibRemoteServer::start(int first_port, int extra_ports, const RemoteServ
   s.set_write_timeout(limits.read_timeout_s, 0);
   s.set_keep_alive_timeout(limits.keep_alive_s);
   s.set_keep_alive_max_count(100);
+  // Headers and body go out at once instead of waiting for the client's delayed ack.
+  s.set_tcp_nodelay(true);
   const auto serve = [handler](const httplib::Request& req, httplib::Response& res) {
     HttpRequest r;
     r.method = req.method;
