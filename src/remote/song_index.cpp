@@ -43,24 +43,34 @@ std::vector<std::string> sorted_by_key(const std::set<std::string>& values, cons
 }  // namespace
 
 std::string SongIndex::fold(std::string_view s) {
-  std::string out(s);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    auto c = static_cast<unsigned char>(out[i]);
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const auto next = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
     if (c >= 'A' && c <= 'Z') {
-      out[i] = static_cast<char>(c + 32);
-    } else if (c == 0xC3 && i + 1 < out.size()) {
+      out += static_cast<char>(c + 32);
+    } else if (c == 0xC3 && next(1) >= 0x80 && next(1) <= 0x9E && next(1) != 0x97) {
       // U+00C0..U+00DE (but U+00D7, the multiplication sign) to U+00E0..U+00FE.
-      auto d = static_cast<unsigned char>(out[i + 1]);
-      if (d >= 0x80 && d <= 0x9E && d != 0x97) out[i + 1] = static_cast<char>(d + 0x20);
+      out += static_cast<char>(c);
+      out += static_cast<char>(next(1) + 0x20);
       ++i;
-    } else if (c == 0xEF && i + 2 < out.size() && static_cast<unsigned char>(out[i + 1]) == 0xBC) {
-      // Full-width U+FF21..U+FF3A to U+FF41..U+FF5A.
-      auto d = static_cast<unsigned char>(out[i + 2]);
-      if (d >= 0xA1 && d <= 0xBA) {
-        out[i + 1] = static_cast<char>(0xBD);
-        out[i + 2] = static_cast<char>(d - 0x20);
+    } else if (c == 0xEF && (next(1) == 0xBC || next(1) == 0xBD) && next(2) >= 0x80 && next(2) <= 0xBF) {
+      // Full-width forms U+FF01..U+FF5E are the ASCII characters U+0021..U+007E.
+      const unsigned code = 0xFF00u + (next(1) == 0xBD ? 0x40u : 0u) + (next(2) - 0x80u);
+      if (code >= 0xFF01 && code <= 0xFF5E) {
+        char ascii = static_cast<char>(code - 0xFF00 + 0x20);
+        if (ascii >= 'A' && ascii <= 'Z') ascii = static_cast<char>(ascii + 32);
+        out += ascii;
+      } else {
+        out.append(s.substr(i, 3));
       }
       i += 2;
+    } else if (c == 0xE3 && next(1) == 0x80 && next(2) == 0x80) {
+      out += ' ';  // the ideographic space separates words as a blank does
+      i += 2;
+    } else {
+      out += static_cast<char>(c);
     }
   }
   return out;

@@ -51,7 +51,8 @@ class SongIndex {
   std::vector<std::string> singers(std::string_view group) const;
   const std::vector<std::string>& favourites() const { return favourites_; }
 
-  // Lower-cases Latin letters (ASCII, Latin-1, full-width); every other character stays.
+  // Lower-cases Latin letters (ASCII, Latin-1) and turns full-width ASCII forms and the
+  // ideographic space into ASCII; every other character stays.
   static std::string fold(std::string_view utf8);
   // The leading number of a word count; -1 when it does not start with a digit.
   static int leading_number(std::string_view num);

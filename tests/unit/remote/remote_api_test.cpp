@@ -139,7 +139,8 @@ TEST_F(RemoteApiTest, ControlsByName) {
 }
 
 TEST_F(RemoteApiTest, BrowseRoutes) {
-  EXPECT_EQ(json::parse(get("/api/browse/languages").body)["languages"], json::array({"國語"}));
+  EXPECT_EQ(json::parse(get("/api/browse/languages").body)["languages"], json::array({"國語"}))
+      << get("/api/browse/languages").body;
   EXPECT_EQ(json::parse(get("/api/browse/singers", {{"group", "男"}}).body)["singers"], json::array({"王大明"}));
   EXPECT_EQ(json::parse(get("/api/browse/language", {{"lang", "國語"}, {"words", "1"}}).body)["total"], 1);
   EXPECT_EQ(json::parse(get("/api/browse/singer", {{"name", "王大明"}}).body)["total"], 1);

@@ -34,10 +34,12 @@ TEST_F(SongIndexTest, WordsMatchTitleSingerOrNumberInAnyLatinCase) {
   // clang-format off
   const Case cases[] = {
       {"RAIN",        {"10002", "10003", "20001"}},  // ASCII and full-width letters fold
+      {"ｒａｉｎ　",  {"10002", "10003", "20001"}},
       {"rain dance",  {"10003"}},                    // every word must match
       {"élodie",      {"10002"}},                    // Latin-1 capitals fold
       {"王大明",      {"10005", "10001"}},           // singer; 一 (1 stroke) before 雨 (8)
-      {"1000",        {"10005", "10004", "10002", "10003", "10001"}},  // number prefix
+      {"1000",        {"10005", "10004", "10001", "10002", "10003"}},  // number prefix; Han before Latin
+      {"１０００１",  {"10001"}},                    // full-width digits
       {"0001",        {}},                           // a number matches from its start only
       {"   ",         {}},
       {"secret",      {}},                           // paths are never searched
