@@ -19,6 +19,7 @@ struct RemoteTest : ::testing::Test {
   explicit RemoteTest(const std::string& extra_ini = "[手機點歌]\n埠=9000\n")
       : fx(fakes::FormFixture::default_ini() + extra_ini) {
     fx.fake.catalogue.rows = {testing_rows::row("10001", "雨", "歌手"), testing_rows::row("10002", "風", "歌手")};
+    fx.fake.catalogue.rows[0].path = fx.install.write("10001.mpg", "song").string();
     fx.fake.catalogue.rows[1].path.clear();
   }
   void Start() {
@@ -34,8 +35,11 @@ struct RemoteTest : ::testing::Test {
   // A phone's request on its own thread while this thread runs the loop, as in the program.
   HttpResponse request(const std::string& method, const std::string& path, const std::string& body = "") {
     HttpRequest r{method, path, {{"room", room()}}, body, "10.0.0.5"};
-    auto answer = std::async(std::launch::async, [this, r] { return server.handler(r); });
-    fx.loop.run_until([&] { return answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
+    return answer_of(std::async(std::launch::async, [this, r] { return server.handler(r); }));
+  }
+  // Lets events run, without moving the virtual clock, until the server thread has answered.
+  HttpResponse answer_of(std::future<HttpResponse> answer) {
+    while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) fx.loop.DoEvents();
     return answer.get();
   }
   std::string room() const { return qr.encoded.substr(qr.encoded.find("room=") + 5); }
@@ -84,8 +88,8 @@ TEST_F(RemoteTest, AnActionWaitsWhileKeysAreRefusedAndRunsOnceTheyAreAccepted) {
   EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
   EXPECT_EQ(fx.form->LblTitle.text(), "") << "nothing ran yet";
   fx.form->KeyReady = true;
-  fx.loop.run_until([&] { return answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
-  const json j = json::parse(answer.get().body);
+  fx.loop.run_for(Micros(300'000));  // the remote's timer looks again
+  const json j = json::parse(answer_of(std::move(answer)).body);
   EXPECT_EQ(j["result"], "no_file");
   EXPECT_EQ(j["message"], "【歌庫有記錄但硬碟無此歌曲】");
 }
