@@ -18,7 +18,7 @@ function fail(message) {
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "vocari-browser-"));
   const install = path.join(work, "install");
-  fs.cpSync(path.join(build, "demo"), install, {recursive: true});
+  fs.cpSync(path.join(build, "demo"), install, {recursive: true, dereference: true});
   const port = 30000 + (process.pid % 20000);
   fs.appendFileSync(path.join(install, "FONT.INI"), `\n[手機點歌]\n啟動=1\n埠=${port}\n`);
   const env = Object.assign({}, process.env, {XDG_RUNTIME_DIR: work, XDG_CACHE_HOME: path.join(work, "cache")});

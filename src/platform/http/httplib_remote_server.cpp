@@ -5,6 +5,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 
@@ -12,6 +13,7 @@ namespace vocari::http {
 
 struct HttplibRemoteServer::Impl {
   httplib::Server server;
+  int listening = -1;  // the listening socket, once bound
 };
 
 HttplibRemoteServer::HttplibRemoteServer() : impl_(std::make_unique<Impl>()) {}
@@ -19,6 +21,8 @@ HttplibRemoteServer::HttplibRemoteServer() : impl_(std::make_unique<Impl>()) {}
 HttplibRemoteServer::~HttplibRemoteServer() { stop(); }
 
 namespace {
+
+constexpr int kBacklog = 512;
 
 void answer(const HttpResponse& from, httplib::Response& to) {
   to.status = from.status;
@@ -71,6 +75,14 @@ int HttplibRemoteServer::start(int first_port, int extra_ports, const RemoteServ
     res.status = 500;
     res.set_content("{\"error\":\"internal error\"}", "application/json; charset=utf-8");
   });
+  // The library's default would share the port with any other program that asks
+  // (SO_REUSEPORT), so a busy port would never be noticed: only a restart's leftover
+  // connections may be reused.
+  s.set_socket_options([impl = impl_.get()](int fd) {
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    impl->listening = fd;
+  });
   int bound = 0;
   for (int p = first_port; p <= first_port + extra_ports && p <= 65535; ++p) {
     if (p > 0 && s.bind_to_port("0.0.0.0", p)) {
@@ -79,6 +91,9 @@ int HttplibRemoteServer::start(int first_port, int extra_ports, const RemoteServ
     }
   }
   if (bound == 0) return 0;
+  // The library listens with a backlog of 5: a burst of phones connecting at once would wait
+  // for the kernel's retries. Listening again only raises the backlog.
+  if (impl_->listening >= 0) ::listen(impl_->listening, kBacklog);
   listener_ = std::thread([this] { impl_->server.listen_after_bind(); });
   // A stop before the listener runs would not reach it: wait until it listens.
   for (int i = 0; i < 2000 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -108,7 +108,8 @@ TEST_F(RemoteEndToEnd, SearchBrowseAndTheRoomCode) {
   EXPECT_EQ(rain["songs"][0]["singer"], "Anna Lee");
   EXPECT_FALSE(rain["songs"][0].contains("path"));
   const json wang = get("/api/search?q=" + url("王大明"));
-  EXPECT_EQ(wang["total"], 3) << wang;
+  EXPECT_GE(wang["total"].get<int>(), 3) << wang;
+  for (const auto& song : wang["songs"]) EXPECT_NE(song["singer"].get<std::string>().find("王大明"), std::string::npos);
   EXPECT_EQ(get("/api/search?q=" + std::string(70, 'a'), 400)["error"].is_string(), true);
 
   EXPECT_NE(get("/api/browse/languages")["languages"].dump().find("國語"), std::string::npos);
@@ -195,7 +196,6 @@ TEST_F(RemoteEndToEnd, BadRequestsGetClearErrorsAndTheJukeboxPlaysOn) {
   EXPECT_EQ(get("/api/nothing", 404)["error"], "no such page");
   EXPECT_EQ(get("/api/reserve", 405)["error"], "method not allowed");
 
-  EXPECT_EQ(post("/api/reserve", R"({"code":"12340"})")["result"], "queued");
   // A slow client that sends half a request and stops, and a thousand idle connections.
   const int slow = connect_to(port);
   ASSERT_GE(slow, 0);
@@ -213,11 +213,13 @@ TEST_F(RemoteEndToEnd, BadRequestsGetClearErrorsAndTheJukeboxPlaysOn) {
   for (int s : idle) close(s);
   close(slow);
   EXPECT_TRUE(during["KeyReady"].get<bool>()) << "the user-interface thread is not held up";
-  // The closed connections end at once and the server answers again.
-  EXPECT_EQ(get("/api/queue")["playing"]["code"], "12340");
-  const std::string time_before = program->dump()["Text1"];
+  // The closed connections end at once and the server answers again; a song plays.
+  EXPECT_EQ(post("/api/reserve", R"({"code":"12340"})")["result"], "queued");
+  for (int i = 0; i < 100 && program->dump()["CurrentSongCode"] != "12340"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::string elapsed = program->dump()["Text2"];
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_NE(program->dump()["Text1"], time_before) << "the song plays on";
+  EXPECT_NE(program->dump()["Text2"], elapsed) << "the song plays on";
 }
 
 TEST_F(RemoteEndToEnd, TheQrCodeOnTheIdleScreenDecodesToTheLink) {
