@@ -242,6 +242,8 @@ void Remote::run_jobs() {
 // messages decide, and the status line says what happened. Digits the host was typing stay.
 Outcome Remote::run_reserve(const std::string& code) {
   const std::size_t before = f_.queue.size();
+  // The queue refuses a number equal to its last entry's.
+  const bool repeat = before > 0 && f_.queue.LstSong.back() == code;
   const std::string typed = f_.LblTitle2.text();
   f_.menus.CloseOtherMenu();
   f_.LblTitle.set_Caption(code);
@@ -250,12 +252,12 @@ Outcome Remote::run_reserve(const std::string& code) {
   Outcome o{true, "", f_.LblTitle.text()};
   if (f_.queue.size() > before)
     o.result = "queued";
-  else if (o.message.find("此歌已點") != std::string::npos)
-    o.result = "repeat";
-  else if (o.message.find("硬碟無此歌曲") != std::string::npos)
+  else if (f_.catalogue.TxtSongCode.empty())
+    o.result = "not_found";  // the lookup empties the number it could not find
+  else if (f_.TxtSongKey1 == code && f_.TxtSongKey8.empty())
     o.result = "no_file";
-  else if (o.message.find("歌庫無") != std::string::npos)
-    o.result = "not_found";
+  else if (repeat)
+    o.result = "repeat";
   else
     o.result = "refused";  // number entry is off (an empty catalogue, the practice loop)
   if (!typed.empty() && f_.LblTitle2.text().empty()) f_.LblTitle2.set_Caption(typed);
