@@ -2,7 +2,8 @@
 """The layers hold: fails (exit 1) when an include crosses a layer the wrong way.
 
 - The core (src/ outside src/platform/<backend>/ and src/app/main/) includes no platform
-  library header (SDL, GStreamer, GLib, SQLite, ALSA, FluidSynth, libmdb) and no backend header.
+  library header (SDL, GStreamer, GLib, SQLite, ALSA, FluidSynth, libmdb, cpp-httplib, libqrencode)
+  and no backend header.
 - The ports (src/platform/*.h) include only the standard library, other ports and plain value
   types of the subsystems (VALUE_TYPES).
 - A backend includes of the subsystems only those value types and the DSP library it wraps.
@@ -14,9 +15,9 @@ import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
 SRC = ROOT / "src"
-BACKENDS = {"sdl", "gst", "sqlite", "alsa", "linux", "fluidsynth"}
+BACKENDS = {"sdl", "gst", "sqlite", "alsa", "linux", "fluidsynth", "http", "qrencode"}
 PLATFORM_HEADER = re.compile(
-    r"^(SDL2?/|SDL[_.]|gst/|glib|gio/|gobject/|sqlite3|alsa/|fluidsynth|mdbtools|mdbsql|libmdb)")
+    r"^(SDL2?/|SDL[_.]|gst/|glib|gio/|gobject/|sqlite3|alsa/|fluidsynth|mdbtools|mdbsql|libmdb|httplib|qrencode)")
 # Subsystem headers that hold only plain value types or constants: ports and backends may use them.
 VALUE_TYPES = {
     "catalogue/song_record.h",

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/folders.h"
+#include "remote/remote.h"
 
 namespace vocari {
 
@@ -88,6 +89,7 @@ DrawList Form1::compose_frame() {
     frame.captions.back().left += dx;
     frame.captions.back().top += dy;
   });
+  if (remote) remote->draw(frame);
   boxes.draw(frame);
   return frame;
 }

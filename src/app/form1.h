@@ -38,6 +38,10 @@
 
 namespace vocari {
 
+namespace remote {
+class Remote;
+}
+
 struct StartOptions {
   // Install folder from the command line; empty: $VOCARI_HOME, else /opt/vocari.
   std::filesystem::path install_folder;
@@ -100,6 +104,10 @@ class Form1 : public SharedState, public osd::FormControls {
   queue::RandomPlay random{*this};
   menu::Menus menus{*this};
   playback::SongPicture song_picture{*this};
+
+  // The phone remote, when the program runs one (the composition root sets it); it draws its
+  // QR code into the frame and has its part of the dump.
+  remote::Remote* remote = nullptr;
 
   // Picture1: the video area, logical pixels.
   Rect Picture1;

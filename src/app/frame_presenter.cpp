@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/form1.h"
+#include "remote/remote.h"
 
 namespace vocari {
 namespace {
@@ -24,6 +25,7 @@ std::uint64_t FramePresenter::signature() {
   mix(h, static_cast<std::uint64_t>(form_.Picture1.w) << 32 | static_cast<std::uint32_t>(form_.Picture1.h));
   mix(h, static_cast<std::uint64_t>(form_.settings.sWidth) << 16 | static_cast<std::uint16_t>(form_.settings.sHigh));
   mix(h, form_.song_picture.signature());
+  if (form_.remote) mix(h, form_.remote->signature());
   // New video pictures (the song's and the background video's) need a new frame too.
   for (const MediaGraph* g : {&form_.platform.media, &form_.platform.idle_video})
     if (g->is_open()) mix(h, g->status().video_frames);

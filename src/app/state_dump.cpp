@@ -5,6 +5,7 @@
 #include "input/input_dump.h"
 #include "menu/menu_dump.h"
 #include "playback/playback_dump.h"
+#include "remote/remote.h"
 
 namespace vocari {
 namespace {
@@ -36,6 +37,7 @@ nlohmann::json dump_state(Form1& f) {
   nlohmann::json j;
   j["KeyReady"] = f.KeyReady;
   j["song_picture"] = f.song_picture.dump();
+  j["remote"] = f.remote ? f.remote->dump() : nlohmann::json{{"enabled", false}};
   j["loaded"] = f.loaded();
   j["InstallFolder"] = f.InstallFolder.string();
   j["TempFolder"] = f.TempFolder.string();

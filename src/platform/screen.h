@@ -61,6 +61,14 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A QR code: dark modules as black squares on a white square (quiet zone included) filling
+// `area` (logical pixels); size 0: none.
+struct QrDraw {
+  Rect area;
+  int size = 0;            // modules per side
+  std::vector<bool> dark;  // row by row
+};
+
 struct DrawList {
   int logical_width = 800;
   int logical_height = 600;
@@ -74,6 +82,7 @@ struct DrawList {
   // `overlay_clip` (its window); empty: none. Logical pixels.
   Rect overlay_video;
   Rect overlay_clip;
+  QrDraw qr;                          // over the pictures, under the captions
   std::vector<CaptionDraw> captions;  // back to front
 };
 

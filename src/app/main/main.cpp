@@ -21,15 +21,18 @@
 #include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_pulled_audio.h"
 #include "platform/gst/gst_sound_player.h"
+#include "platform/http/httplib_remote_server.h"
 #include "platform/linux/exit_signals.h"
 #include "platform/linux/linux_shell.h"
 #include "platform/linux/process_memory.h"
 #include "platform/linux/steady_clock.h"
+#include "platform/qrencode/qr_encoder.h"
 #include "platform/sdl/font_installer.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sqlite/access_table_reader.h"
 #include "platform/sqlite/catalogue_files.h"
+#include "remote/remote.h"
 #include "runtime/pump_source.h"
 
 int main(int argc, char** argv) {
@@ -153,7 +156,18 @@ int main(int argc, char** argv) {
   });
 
   form.Form_Load();
+  // The phone remote: its own server threads and song index; it acts through the loop.
+  http::HttplibRemoteServer remote_server;
+  qr::QrencodeEncoder qr_encoder;
+  remote::Remote phone_remote(form, remote_server, qr_encoder, catalogue, [] {
+    return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now().time_since_epoch());
+  });
+  form.remote = &phone_remote;
+  if (!form.exiting()) phone_remote.start();
+  if (!phone_remote.link().empty()) std::cerr << "vocari: phone remote at " << phone_remote.link() << "\n";
   loop.run_until([] { return false; });
+  phone_remote.stop();
+  form.remote = nullptr;
   exit_signals.stop();
   std::cout.flush();
   return 0;

@@ -385,6 +385,7 @@ void SdlScreen::present(const DrawList& frame) {
     overlay_video_.draw(renderer_, frame.overlay_video);
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
+  draw_qr(frame.qr);
   for (const CaptionDraw& c : frame.captions) {
     // Only the part of the caption on the screen is rasterised: a caption far wider than the
     // screen (a long title) costs no more than one that fits.
@@ -417,6 +418,26 @@ void SdlScreen::present(const DrawList& frame) {
   const SDL_Rect box = letterbox();
   SDL_RenderCopy(renderer_, target_, nullptr, &box);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlScreen::draw_qr(const QrDraw& qr) {
+  if (qr.size <= 0 || qr.dark.size() != static_cast<std::size_t>(qr.size) * qr.size) return;
+  const SDL_Rect white{qr.area.x, qr.area.y, qr.area.w, qr.area.h};
+  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+  SDL_RenderFillRect(renderer_, &white);
+  // Whole pixels per module, so every module is the same size and a camera reads it; the
+  // rest of the square is quiet zone.
+  const int module = std::min(qr.area.w, qr.area.h) / (qr.size + 8);
+  if (module <= 0) return;
+  const int x0 = qr.area.x + (qr.area.w - module * qr.size) / 2;
+  const int y0 = qr.area.y + (qr.area.h - module * qr.size) / 2;
+  std::vector<SDL_Rect> dark;
+  for (int y = 0; y < qr.size; ++y)
+    for (int x = 0; x < qr.size; ++x)
+      if (qr.dark[static_cast<std::size_t>(y) * qr.size + x])
+        dark.push_back({x0 + x * module, y0 + y * module, module, module});
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRects(renderer_, dark.data(), static_cast<int>(dark.size()));
 }
 
 bool SdlScreen::screenshot(const std::filesystem::path& png) {

@@ -55,6 +55,7 @@ class SdlScreen : public Screen, public TextMeasurer {
   Cached* caption_texture(const CaptionDraw& c, bool sung, const SDL_Rect& view);
   SDL_Surface* rasterise(const CaptionDraw& c, const SDL_Rect& view, int& text_x0, int& text_x1);
   void draw_picture(const std::string& path, const Rect& area);
+  void draw_qr(const QrDraw& qr);
   SDL_Rect letterbox() const;
   bool ensure_target();
 
