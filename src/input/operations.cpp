@@ -50,12 +50,6 @@ constexpr std::array<Named, kOpCount> kNames = {{
 constexpr Op kPending[] = {
     // favourites
     Op::MyLove,
-    // practice loop
-    Op::Slow,
-    // voice recording
-    Op::RecordSound,
-    // microphone
-    Op::MICSong,
     // exit dialog
     Op::ShowExitDialog,
     // brightness

@@ -1,0 +1,126 @@
+// The real program, headless, on a copy of the demo install folder with a song whose
+// accompaniment and vocal are two tones on the two channels, a WAV file as the microphone
+// (quiet for 4 s, then loud) and the speakers captured: the sing-along plays the vocal while the
+// microphone is quiet and the accompaniment once it is loud, and a take records the microphone
+// over the music into REC/" 1.WAV".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "fakes/temp_folder.h"
+#include "integration/playback/test_media.h"
+#include "integration/wav_measure.h"
+
+namespace vocari {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_media::read_wav;
+using testing_media::tone_amplitude;
+using testing_media::Wav;
+
+constexpr double kLeftHz = 440, kRightHz = 660, kVoiceHz = 1000;
+
+// 30 s of a small test picture with 440 Hz on the left channel and 660 Hz on the right, as
+// uncompressed audio in Matroska, so the two channels stay apart.
+std::string make_split_song(const fs::path& out) {
+  const std::string tone = " samplesperbuffer=1024 num-buffers=1292 volume=0.3 ! audio/x-raw,rate=44100,channels=1 ! ";
+  return testing_media::run_pipeline(
+      "videotestsrc num-buffers=150 ! video/x-raw,width=160,height=120,framerate=5/1 ! x264enc speed-preset=ultrafast ! "
+      "h264parse ! mux. audiotestsrc freq=440" +
+      tone + "i.sink_0 audiotestsrc freq=660" + tone +
+      "i.sink_1 interleave name=i ! audioconvert ! audio/x-raw,format=S16LE,channels=2 ! mux. "
+      "matroskamux name=mux ! filesink location=" +
+      testing_media::q(out));
+}
+
+// Which of the two tones a quarter second of `channel` carries: the tone's frequency, or 0.
+double tone_of(const Wav& w, double at, int channel) {
+  const double left = tone_amplitude(w, kLeftHz, at, at + 0.25, channel);
+  const double right = tone_amplitude(w, kRightHz, at, at + 0.25, channel);
+  if (left > 1000 && left > 4 * right) return kLeftHz;
+  if (right > 1000 && right > 4 * left) return kRightHz;
+  return 0;
+}
+
+TEST(SingAlongRun, MicrophoneHandsTheSongOverAndATakeRecordsBoth) {
+  const char* bin = std::getenv("VOCARI_BINARY_DIR");
+  if (!bin) GTEST_SKIP() << "VOCARI_BINARY_DIR not set (run through ctest)";
+  const fs::path binary = fs::path(bin) / "vocari", demo = fs::path(bin) / "demo";
+  if (!fs::exists(binary) || !fs::exists(demo / "SONGS" / "12347.mkv"))
+    GTEST_SKIP() << "build the program and the demo songs (target demo_media) first";
+  fakes::TempFolder install, work;
+  fs::copy(demo, install.path(), fs::copy_options::recursive);
+  fs::remove(install / "SONGS" / "12347.mkv");
+  ASSERT_EQ(make_split_song(install / "SONGS" / "12347.mkv"), "");
+  ASSERT_TRUE(testing_media::write_tone_wav(work / "voice.wav", 4.0, 4.0, kVoiceHz, 0.5));
+  work.write("s.txt",
+             "wait 2\ntype 12347\nwait 4\ndump\nkey Ctrl+U\nkey Ctrl+K\nwait 3.5\ndump\nwait 4.5\ndump\n"
+             "key Ctrl+K\nwait 0.5\ndump\nquit\n");
+  const std::string cmd = "env XDG_RUNTIME_DIR='" + work.path().string() + "' XDG_CACHE_HOME='" +
+                          (work / "cache").string() + "' '" + binary.string() + "' --headless --install-folder '" +
+                          install.path().string() + "' --audio-in '" + (work / "voice.wav").string() +
+                          "' --audio-out '" + (work / "out.wav").string() + "' --script '" +
+                          (work / "s.txt").string() + "' > '" + (work / "out").string() + "' 2> /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::vector<nlohmann::json> dumps;
+  std::istringstream out(fakes::TempFolder::read(work / "out"));
+  for (std::string line; std::getline(out, line);)
+    if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(dumps.size(), 4u);
+
+  ASSERT_TRUE(dumps[0]["playing"].get<bool>()) << dumps[0]["media"];
+  // The song's channel text names the accompaniment's channel.
+  const bool right_song = dumps[0]["TxtSongKey4"] == "右";
+  const double accompaniment = right_song ? kRightHz : kLeftHz, vocal = right_song ? kLeftHz : kRightHz;
+
+  const auto& quiet = dumps[1];
+  EXPECT_TRUE(quiet["mic"]["MicSingAlongOn"].get<bool>());
+  EXPECT_TRUE(quiet["mic"]["Check4"].get<bool>());
+  EXPECT_EQ(quiet["mic"]["route"], "vocal") << quiet["mic"];
+  EXPECT_TRUE(quiet["recording"]["RecordingOn"].get<bool>());
+  EXPECT_NE(quiet["recording"]["file"].get<std::string>().find("REC"), std::string::npos);
+  EXPECT_EQ(quiet["LblTitle3"]["text"].get<std::string>().rfind("【歌星接唱", 0), 0u) << quiet["LblTitle3"];
+  const auto& loud = dumps[2];
+  EXPECT_EQ(loud["mic"]["route"], "accompaniment") << loud["mic"];
+  EXPECT_GT(loud["mic"]["level"].get<int>(), 30);
+  EXPECT_EQ(dumps[3]["recording"]["RecordFileCounter"], 1);
+  EXPECT_FALSE(dumps[3]["recording"]["RecordingOn"].get<bool>());
+
+  // The speakers: a stretch of at least 3 s of the vocal on both channels, then the accompaniment
+  // for at least 2 s.
+  const Wav room = read_wav(work / "out.wav");
+  ASSERT_GT(room.seconds(), 15.0);
+  int vocal_run = 0, accompaniment_run = 0;
+  for (double at = 0; at + 0.25 < room.seconds() && accompaniment_run < 8; at += 0.25) {
+    const double l = tone_of(room, at, 0), r = tone_of(room, at, 1);
+    if (l == vocal && r == vocal) {
+      ++vocal_run;
+      accompaniment_run = 0;
+    } else if (l == accompaniment && r == accompaniment && vocal_run >= 12) {
+      ++accompaniment_run;
+    } else if (accompaniment_run == 0) {
+      vocal_run = 0;
+    }
+  }
+  EXPECT_GE(vocal_run, 12) << "the vocal while the microphone is quiet";
+  EXPECT_GE(accompaniment_run, 8) << "the accompaniment once it is loud";
+
+  // The take: its format and length, the voice where the microphone has it, the song throughout.
+  const Wav take = read_wav(install / "REC" / " 1.WAV");
+  ASSERT_EQ(take.rate, 44100);
+  ASSERT_EQ(take.channels, 2);
+  ASSERT_EQ(take.bits, 16);
+  EXPECT_EQ(take.data_size, take.samples.size() * 2);
+  EXPECT_GT(take.seconds(), 7.5);
+  EXPECT_LT(take.seconds(), 12.0);
+  EXPECT_LT(tone_amplitude(take, kVoiceHz, 0.5, 3.5), 300.0);
+  EXPECT_GT(tone_amplitude(take, kVoiceHz, 4.5, 7.5), 0.5 * 32767 * 0.7);
+  EXPECT_GT(tone_amplitude(take, vocal, 0.5, 3.5), 2000.0) << "what the room heard while the microphone was quiet";
+  EXPECT_GT(tone_amplitude(take, accompaniment, 5.0, 7.5), 2000.0) << "and once it was loud";
+}
+
+}  // namespace
+}  // namespace vocari
