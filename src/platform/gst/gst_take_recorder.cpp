@@ -84,8 +84,8 @@ TakeStart GstTakeRecorder::Start(const std::filesystem::path& scratch) {
                             microphone_branches(audio_in_, "take");
   g_free(location);
   if (!program_channel_.empty())
-    description += "interaudiosrc channel=" + program_channel_ + " period-time=10000000 ! audioconvert ! " +
-                   kMicFormat + " ! queue ! take. ";
+    description += "interaudiosrc channel=" + program_channel_ +
+                   " buffer-time=60000000 period-time=10000000 ! audioconvert ! " + kMicFormat + " ! queue ! take. ";
   GError* err = nullptr;
   pipeline_ = gst_parse_launch(description.c_str(), &err);
   if (err) g_error_free(err);

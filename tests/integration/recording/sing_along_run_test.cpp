@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "fakes/temp_folder.h"
+#include "integration/catalogue/raw_sqlite.h"
 #include "integration/playback/test_media.h"
 #include "integration/wav_measure.h"
 
@@ -28,7 +29,8 @@ constexpr double kLeftHz = 440, kRightHz = 660, kVoiceHz = 1000;
 std::string make_split_song(const fs::path& out) {
   const std::string tone = " samplesperbuffer=1024 num-buffers=1292 volume=0.3 ! audio/x-raw,rate=44100,channels=1 ! ";
   return testing_media::run_pipeline(
-      "videotestsrc num-buffers=150 ! video/x-raw,width=160,height=120,framerate=5/1 ! x264enc speed-preset=ultrafast ! "
+      "videotestsrc num-buffers=150 ! video/x-raw,width=160,height=120,framerate=5/1 ! x264enc speed-preset=ultrafast "
+      "! "
       "h264parse ! mux. audiotestsrc freq=440" +
       tone + "i.sink_0 audiotestsrc freq=660" + tone +
       "i.sink_1 interleave name=i ! audioconvert ! audio/x-raw,format=S16LE,channels=2 ! mux. "
@@ -49,12 +51,14 @@ TEST(SingAlongRun, MicrophoneHandsTheSongOverAndATakeRecordsBoth) {
   const char* bin = std::getenv("VOCARI_BINARY_DIR");
   if (!bin) GTEST_SKIP() << "VOCARI_BINARY_DIR not set (run through ctest)";
   const fs::path binary = fs::path(bin) / "vocari", demo = fs::path(bin) / "demo";
-  if (!fs::exists(binary) || !fs::exists(demo / "SONGS" / "12347.mkv"))
-    GTEST_SKIP() << "build the program and the demo songs (target demo_media) first";
+  // Song 12347 of the demo catalogue is pointed at a song made here.
+  if (!fs::exists(binary) || !fs::exists(demo / "KTV.db"))
+    GTEST_SKIP() << "build the program and the demo catalogue (target demo_catalogue) first";
   fakes::TempFolder install, work;
   fs::copy(demo, install.path(), fs::copy_options::recursive);
-  fs::remove(install / "SONGS" / "12347.mkv");
-  ASSERT_EQ(make_split_song(install / "SONGS" / "12347.mkv"), "");
+  const fs::path song = work / "split.mkv";
+  ASSERT_EQ(make_split_song(song), "");
+  testing_sqlite::Exec(install / "KTV.db", "UPDATE KTV SET KtvPath = '" + song.string() + "' WHERE KtvCode = '12347'");
   ASSERT_TRUE(testing_media::write_tone_wav(work / "voice.wav", 4.0, 4.0, kVoiceHz, 0.5));
   work.write("s.txt",
              "wait 2\ntype 12347\nwait 4\ndump\nkey Ctrl+U\nkey Ctrl+K\nwait 3.5\ndump\nwait 4.5\ndump\n"
@@ -62,8 +66,8 @@ TEST(SingAlongRun, MicrophoneHandsTheSongOverAndATakeRecordsBoth) {
   const std::string cmd = "env XDG_RUNTIME_DIR='" + work.path().string() + "' XDG_CACHE_HOME='" +
                           (work / "cache").string() + "' '" + binary.string() + "' --headless --install-folder '" +
                           install.path().string() + "' --audio-in '" + (work / "voice.wav").string() +
-                          "' --audio-out '" + (work / "out.wav").string() + "' --script '" +
-                          (work / "s.txt").string() + "' > '" + (work / "out").string() + "' 2> /dev/null";
+                          "' --audio-out '" + (work / "out.wav").string() + "' --script '" + (work / "s.txt").string() +
+                          "' > '" + (work / "out").string() + "' 2> /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::vector<nlohmann::json> dumps;
   std::istringstream out(fakes::TempFolder::read(work / "out"));
@@ -93,20 +97,24 @@ TEST(SingAlongRun, MicrophoneHandsTheSongOverAndATakeRecordsBoth) {
   // for at least 2 s.
   const Wav room = read_wav(work / "out.wav");
   ASSERT_GT(room.seconds(), 15.0);
+  // Quarter seconds that carry neither tone alone (a key click over it) neither count nor break a run.
   int vocal_run = 0, accompaniment_run = 0;
+  std::string heard;  // what each quarter second carried, for the failure message
   for (double at = 0; at + 0.25 < room.seconds() && accompaniment_run < 8; at += 0.25) {
     const double l = tone_of(room, at, 0), r = tone_of(room, at, 1);
+    heard += " " + std::to_string(static_cast<int>(l)) + "/" + std::to_string(static_cast<int>(r));
     if (l == vocal && r == vocal) {
+      if (accompaniment_run > 0) accompaniment_run = vocal_run = 0;
       ++vocal_run;
-      accompaniment_run = 0;
-    } else if (l == accompaniment && r == accompaniment && vocal_run >= 12) {
-      ++accompaniment_run;
-    } else if (accompaniment_run == 0) {
-      vocal_run = 0;
+    } else if (l == accompaniment && r == accompaniment) {
+      if (vocal_run >= 12)
+        ++accompaniment_run;
+      else
+        vocal_run = 0;
     }
   }
-  EXPECT_GE(vocal_run, 12) << "the vocal while the microphone is quiet";
-  EXPECT_GE(accompaniment_run, 8) << "the accompaniment once it is loud";
+  EXPECT_GE(vocal_run, 12) << "the vocal while the microphone is quiet:" << heard;
+  EXPECT_GE(accompaniment_run, 8) << "the accompaniment once it is loud:" << heard;
 
   // The take: its format and length, the voice where the microphone has it, the song throughout.
   const Wav take = read_wav(install / "REC" / " 1.WAV");
@@ -118,8 +126,11 @@ TEST(SingAlongRun, MicrophoneHandsTheSongOverAndATakeRecordsBoth) {
   EXPECT_LT(take.seconds(), 12.0);
   EXPECT_LT(tone_amplitude(take, kVoiceHz, 0.5, 3.5), 300.0);
   EXPECT_GT(tone_amplitude(take, kVoiceHz, 4.5, 7.5), 0.5 * 32767 * 0.7);
-  EXPECT_GT(tone_amplitude(take, vocal, 0.5, 3.5), 2000.0) << "what the room heard while the microphone was quiet";
-  EXPECT_GT(tone_amplitude(take, accompaniment, 5.0, 7.5), 2000.0) << "and once it was loud";
+  // The song as the room heard it: the vocal while the microphone was quiet (the switch at the
+  // take's start is heard once the song's queued sound has played out), the accompaniment at the end.
+  EXPECT_GT(tone_amplitude(take, vocal, 2.0, 4.0), 2000.0) << "what the room heard while the microphone was quiet";
+  EXPECT_GT(tone_amplitude(take, accompaniment, take.seconds() - 1.0, take.seconds()), 2000.0)
+      << "and once it was loud";
 }
 
 }  // namespace
