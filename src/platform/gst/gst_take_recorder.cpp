@@ -119,12 +119,7 @@ bool GstTakeRecorder::finish() {
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  gst_element_set_state(pipeline_, GST_STATE_NULL);
-  GstBus* bus = gst_element_get_bus(pipeline_);
-  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-  gst_object_unref(bus);
-  gst_object_unref(pipeline_);
-  pipeline_ = nullptr;
+  release_pipeline(pipeline_);
   return ended_.load(std::memory_order_acquire);
 }
 

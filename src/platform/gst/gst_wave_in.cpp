@@ -21,6 +21,15 @@ std::string microphone_branches(const std::filesystem::path& audio_in, const std
   return text;
 }
 
+void release_pipeline(GstElement*& pipeline) {
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  gst_object_unref(bus);
+  gst_object_unref(pipeline);
+  pipeline = nullptr;
+}
+
 GstWaveIn::GstWaveIn(std::filesystem::path audio_in) : audio_in_(std::move(audio_in)) { ensure_initialised(); }
 
 GstWaveIn::~GstWaveIn() { Stop(); }
@@ -56,12 +65,7 @@ bool GstWaveIn::Start() {
 
 void GstWaveIn::Stop() {
   if (!pipeline_) return;
-  gst_element_set_state(pipeline_, GST_STATE_NULL);
-  GstBus* bus = gst_element_get_bus(pipeline_);
-  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-  gst_object_unref(bus);
-  gst_object_unref(pipeline_);
-  pipeline_ = nullptr;
+  release_pipeline(pipeline_);
 }
 
 bool GstWaveIn::running() const { return pipeline_ && !failed_.load(std::memory_order_acquire); }

@@ -23,6 +23,9 @@ inline constexpr const char* kMicFormat = "audio/x-raw,format=S16LE,rate=44100,c
 // time after the file ends.
 std::string microphone_branches(const std::filesystem::path& audio_in, const std::string& mixer);
 
+// Stops `pipeline`, detaches its bus's sync handler and releases it; null afterwards.
+void release_pipeline(GstElement*& pipeline);
+
 class GstWaveIn final : public WaveIn {
  public:
   // `audio_in` empty: the default capture device.
