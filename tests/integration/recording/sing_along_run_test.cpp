@@ -47,32 +47,50 @@ double tone_of(const Wav& w, double at, int channel) {
   return 0;
 }
 
-TEST(SingAlongRun, MicrophoneHandsTheSongOverAndATakeRecordsBoth) {
+struct ProgramRun {
+  fakes::TempFolder install, work;
+  std::vector<nlohmann::json> dumps;
+};
+
+// Runs `script` on a copy of the demo folder whose song 12347 is the two-tone song, with the
+// microphone file `voice.wav` (4 s quiet, 4 s of 1000 Hz). False: skipped.
+bool run_program(ProgramRun& run, const std::string& script) {
   const char* bin = std::getenv("VOCARI_BINARY_DIR");
-  if (!bin) GTEST_SKIP() << "VOCARI_BINARY_DIR not set (run through ctest)";
+  if (!bin) return false;
   const fs::path binary = fs::path(bin) / "vocari", demo = fs::path(bin) / "demo";
   // Song 12347 of the demo catalogue is pointed at a song made here.
-  if (!fs::exists(binary) || !fs::exists(demo / "KTV.db"))
-    GTEST_SKIP() << "build the program and the demo catalogue (target demo_catalogue) first";
-  fakes::TempFolder install, work;
+  if (!fs::exists(binary) || !fs::exists(demo / "KTV.db")) return false;
+  auto& install = run.install;
+  auto& work = run.work;
   fs::copy(demo, install.path(), fs::copy_options::recursive);
   const fs::path song = work / "split.mkv";
-  ASSERT_EQ(make_split_song(song), "");
+  EXPECT_EQ(make_split_song(song), "");
   testing_sqlite::Exec(install / "KTV.db", "UPDATE KTV SET KtvPath = '" + song.string() + "' WHERE KtvCode = '12347'");
-  ASSERT_TRUE(testing_media::write_tone_wav(work / "voice.wav", 4.0, 4.0, kVoiceHz, 0.5));
-  work.write("s.txt",
-             "wait 2\ntype 12347\nwait 4\ndump\nkey Ctrl+U\nkey Ctrl+K\nwait 3.5\ndump\nwait 4.5\ndump\n"
-             "key Ctrl+K\nwait 0.5\ndump\nquit\n");
+  EXPECT_TRUE(testing_media::write_tone_wav(work / "voice.wav", 4.0, 4.0, kVoiceHz, 0.5));
+  work.write("s.txt", script);
   const std::string cmd = "env XDG_RUNTIME_DIR='" + work.path().string() + "' XDG_CACHE_HOME='" +
                           (work / "cache").string() + "' '" + binary.string() + "' --headless --install-folder '" +
                           install.path().string() + "' --audio-in '" + (work / "voice.wav").string() +
                           "' --audio-out '" + (work / "out.wav").string() + "' --script '" + (work / "s.txt").string() +
                           "' > '" + (work / "out").string() + "' 2> /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::vector<nlohmann::json> dumps;
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
   std::istringstream out(fakes::TempFolder::read(work / "out"));
   for (std::string line; std::getline(out, line);)
-    if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
+    if (!line.empty() && line[0] == '{') run.dumps.push_back(nlohmann::json::parse(line));
+  return true;
+}
+
+constexpr const char* kSkip = "build the program and the demo catalogue (target demo_catalogue), run through ctest";
+
+TEST(SingAlongRun, MicrophoneHandsTheSongOverAndATakeRecordsBoth) {
+  ProgramRun run;
+  if (!run_program(run,
+                   "wait 2\ntype 12347\nwait 4\ndump\nkey Ctrl+U\nkey Ctrl+K\nwait 3.5\ndump\nwait 4.5\ndump\n"
+                   "key Ctrl+K\nwait 0.5\ndump\nquit\n"))
+    GTEST_SKIP() << kSkip;
+  const auto& dumps = run.dumps;
+  auto& install = run.install;
+  auto& work = run.work;
   ASSERT_EQ(dumps.size(), 4u);
 
   ASSERT_TRUE(dumps[0]["playing"].get<bool>()) << dumps[0]["media"];
@@ -131,6 +149,21 @@ TEST(SingAlongRun, MicrophoneHandsTheSongOverAndATakeRecordsBoth) {
   EXPECT_GT(tone_amplitude(take, vocal, 2.0, 4.0), 2000.0) << "what the room heard while the microphone was quiet";
   EXPECT_GT(tone_amplitude(take, accompaniment, take.seconds() - 1.0, take.seconds()), 2000.0)
       << "and once it was loud";
+}
+
+// The exit (the script's quit, as SIGTERM ends the program too) saves the take running.
+TEST(SingAlongRun, TakeRunningAtTheExitIsSavedWhole) {
+  ProgramRun run;
+  if (!run_program(run, "wait 2\ntype 12347\nwait 3\nkey Ctrl+K\nwait 5\ndump\nquit\n")) GTEST_SKIP() << kSkip;
+  ASSERT_EQ(run.dumps.size(), 1u);
+  EXPECT_TRUE(run.dumps[0]["recording"]["RecordingOn"].get<bool>());
+  const Wav take = read_wav(run.install / "REC" / " 1.WAV");
+  ASSERT_EQ(take.rate, 44100);
+  EXPECT_EQ(take.data_size, take.samples.size() * 2);
+  EXPECT_EQ(take.riff_size, fs::file_size(run.install / "REC" / " 1.WAV") - 8);
+  EXPECT_GT(take.seconds(), 4.5);
+  EXPECT_GT(tone_amplitude(take, kVoiceHz, 4.2, 4.8), 0.5 * 32767 * 0.7);
+  EXPECT_FALSE(fs::exists(run.install / "REC" / ".take.wav.part"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // jumps back to the start point, and what a song start and KeyNormal leave of it.
 #include <gtest/gtest.h>
 
+#include "app/state_dump.h"
 #include "unit/recording/recording_fixture.h"
 
 namespace vocari::recording {
@@ -34,6 +35,11 @@ TEST(PracticeLoop, MarksAt30And41Point5LoopTwelveAndAHalfSeconds) {
   EXPECT_NEAR(t.f().practice.LoopLength, 12.5, 1e-3);
   EXPECT_EQ(t.f().Timer2.Interval(), 12500);
   EXPECT_EQ(t.fake.media.status().state, "paused");
+  const auto dump = dump_state(t.f())["practice"];
+  EXPECT_EQ(dump["PracticeStep"], 2);
+  EXPECT_EQ(dump["Timer2"]["Interval"], 12500);
+  EXPECT_TRUE(dump["Timer2"]["Enabled"].get<bool>());
+  EXPECT_TRUE(dump["Check2"].get<bool>());
 
   // Paused for one loop length, then from the start point.
   t.wait(12.4);
