@@ -130,6 +130,7 @@ void Recorder::tmrStatus_Timer() {
     end_take();
     return;
   }
+  if (!takes_.recording()) return;  // no input: nothing to report
   const TakeStatus s = takes_.status();
   StatusText = "Milliseconds = " + std::to_string(s.milliseconds) + "\nBytes = " + std::to_string(s.bytes) +
                (s.channels == 1 ? "\nChannels = 1 (mono)" : "\nChannels = 2 (stereo)") +

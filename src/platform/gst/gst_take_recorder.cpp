@@ -93,8 +93,10 @@ TakeStart GstTakeRecorder::Start(const std::filesystem::path& scratch) {
   GstBus* bus = gst_element_get_bus(pipeline_);
   gst_bus_set_sync_handler(bus, &GstTakeRecorder::on_message, this, nullptr);
   gst_object_unref(bus);
-  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    finish();
+  // Without a microphone there is no take, not a take of the music alone.
+  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ||
+      !starts_flowing(pipeline_, lost_)) {
+    release_pipeline(pipeline_);
     std::error_code ec;
     std::filesystem::remove(scratch_, ec);
     return TakeStart::NoDevice;

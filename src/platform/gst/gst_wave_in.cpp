@@ -1,6 +1,8 @@
 #include "platform/gst/gst_wave_in.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/gst/gst_media_graph.h"
 
@@ -19,6 +21,18 @@ std::string microphone_branches(const std::filesystem::path& audio_in, const std
                      "audiotestsrc wave=silence is-live=true" + to_mix;
   g_free(location);
   return text;
+}
+
+bool starts_flowing(GstElement* pipeline, const std::atomic<bool>& failed) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (!failed.load(std::memory_order_acquire)) {
+    gint64 position = 0;
+    // A tenth of a second through, an input that could not open has said so.
+    if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) && position >= 100 * GST_MSECOND) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return true;  // no error: a slow device
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 void release_pipeline(GstElement*& pipeline) {
@@ -56,11 +70,12 @@ bool GstWaveIn::Start() {
   gst_object_unref(pad);
   gst_object_unref(sink);
   // A live input never prerolls, so this returns without waiting for the device.
-  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ||
+      !starts_flowing(pipeline_, failed_)) {
     Stop();
     return false;
   }
-  return !failed_.load(std::memory_order_acquire);
+  return true;
 }
 
 void GstWaveIn::Stop() {

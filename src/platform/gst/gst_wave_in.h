@@ -23,6 +23,11 @@ inline constexpr const char* kMicFormat = "audio/x-raw,format=S16LE,rate=44100,c
 // time after the file ends.
 std::string microphone_branches(const std::filesystem::path& audio_in, const std::string& mixer);
 
+// Waits a short, bounded time (at most half a second) after `pipeline` was set playing until a tenth
+// of a second has flowed or `failed` is set (a device that cannot open reports it only from its streaming thread).
+// True when it flows. User-interface thread.
+bool starts_flowing(GstElement* pipeline, const std::atomic<bool>& failed);
+
 // Stops `pipeline`, detaches its bus's sync handler and releases it; null afterwards.
 void release_pipeline(GstElement*& pipeline);
 

@@ -119,13 +119,23 @@ TEST(WaveInThreads, TakeHoldsTheMicrophoneAndTheProgramsSound) {
   for (int ch = 0; ch < 2; ++ch) EXPECT_GT(tone_amplitude(w, 440, 0.5, 3.0, ch), 1000.0) << ch;
 }
 
+// A missing input fails when it opens; one that is there but cannot deliver (here a file that is no
+// WAV file, whose error comes from the streaming thread, like a capture device that cannot open)
+// fails within the start, too. Either way there is no take and no file.
 TEST(WaveInThreads, TakeWithoutInputStartsNothing) {
   fakes::TempFolder dir;
-  GstTakeRecorder takes(dir / "none.wav", "");
-  EXPECT_EQ(takes.Start(dir / ".take.part"), TakeStart::NoDevice);
-  EXPECT_FALSE(takes.recording());
-  EXPECT_FALSE(takes.Save(dir / " 1.WAV"));
-  EXPECT_FALSE(std::filesystem::exists(dir / " 1.WAV"));
+  dir.write("junk.wav", std::string(100000, 'x'));
+  for (const char* name : {"none.wav", "junk.wav"}) {
+    GstTakeRecorder takes(dir / name, "");
+    EXPECT_EQ(takes.Start(dir / ".take.part"), TakeStart::NoDevice) << name;
+    EXPECT_FALSE(takes.recording());
+    EXPECT_FALSE(takes.Save(dir / " 1.WAV"));
+    EXPECT_FALSE(std::filesystem::exists(dir / " 1.WAV"));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".take.part")) << name;
+    GstWaveIn in(dir / name);
+    EXPECT_FALSE(in.Start()) << name;
+    EXPECT_FALSE(in.running()) << name;
+  }
 }
 
 // A take cut off before its end was written still becomes a whole file.
