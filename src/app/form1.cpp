@@ -31,6 +31,9 @@ Form1::Form1(Platform& p, EventLoop& l, StartOptions options)
   random.attach();
   input.operations.wire(input::Op::mnuExit_Click, [this] { bye(); });
   menus.attach();
+  recorder.attach();
+  mic.attach();
+  practice.attach();
   AutoCloseTimer.on_tick([this] { AutoCloseWarningBox(); });
   Picture1 = {0, 0, 800, 600};
 }

@@ -88,9 +88,9 @@ class Form1 : public SharedState, public osd::FormControls {
   osd::StatusLine status;
   // Calls that reached features not built yet, and those features' stand-ins.
   UnwiredCalls unwired;
-  recording::Recorder recorder{unwired};
-  recording::Microphone mic{unwired};
-  recording::PracticeLoop practice{unwired};
+  recording::Recorder recorder{*this, platform.takes};
+  recording::Microphone mic{*this, platform.wave_in};
+  recording::PracticeLoop practice{*this, platform.media};
   display::WindowMode window_mode{unwired};
   catalogue::Catalogue catalogue{*this};
   queue::ReservationQueue queue{*this};

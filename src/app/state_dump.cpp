@@ -5,6 +5,7 @@
 #include "input/input_dump.h"
 #include "menu/menu_dump.h"
 #include "playback/playback_dump.h"
+#include "recording/recording_dump.h"
 #include "remote/remote.h"
 
 namespace vocari {
@@ -128,6 +129,7 @@ nlohmann::json dump_state(Form1& f) {
   effects::dump_effects(f, j);
   playback::dump_playback(f, j);
   menu::dump_menu(f, j);
+  recording::dump_recording(f, j);
   return j;
 }
 

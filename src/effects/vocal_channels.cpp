@@ -168,6 +168,7 @@ void VocalChannels::ApplySongPreset() {
   // A take being recorded stops and is saved; the practice loop and sing-along stop.
   f_.recorder.StopRecording();
   f_.Check2 = false;
+  f_.mic.MicSingAlongOn = false;
   f_.MicBufferBytes = 256;
   f_.Check4 = false;
   f_.LblTitle3.set_Visible(false);

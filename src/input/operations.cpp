@@ -48,12 +48,6 @@ constexpr std::array<Named, kOpCount> kNames = {{
 // The operations of features still to build, by feature. Building a feature wires its
 // operations and takes them off this list.
 constexpr Op kPending[] = {
-    // practice loop
-    Op::Slow,
-    // voice recording
-    Op::RecordSound,
-    // microphone
-    Op::MICSong,
     // exit dialog
     Op::ShowExitDialog,
     // brightness

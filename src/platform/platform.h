@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "platform/sound_player.h"
+#include "platform/wave_in.h"
 
 namespace vocari {
 
@@ -29,6 +30,9 @@ struct Platform {
   MidiPlayer& midi;
   // The muted player of the background-video window (WAV songs).
   MediaGraph& idle_video;
+  // The microphone: its level, and takes recorded from it.
+  WaveIn& wave_in;
+  TakeRecorder& takes;
 };
 
 }  // namespace vocari

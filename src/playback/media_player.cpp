@@ -157,6 +157,8 @@ void MediaPlayer::CloseFile() {
 }
 
 void MediaPlayer::Play() {
+  // Play closes the recorder; the take running is saved first.
+  f_.recorder.CloseAll();
   if (!has_graph()) return;
   f_.LblTitle.set_Caption("");
   f_.Timer2keycode.set_Enabled(true);

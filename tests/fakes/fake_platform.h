@@ -9,6 +9,7 @@
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_sound_player.h"
+#include "fakes/fake_wave_in.h"
 #include "fakes/virtual_clock.h"
 #include "platform/platform.h"
 
@@ -27,7 +28,10 @@ struct FakePlatform {
   FakeMediaGraph media{clock};
   FakeMidiPlayer midi;
   FakeMediaGraph idle_video{clock};
-  Platform platform{clock, shell, lock, screen, fonts, catalogue, sound, access_tables, mixer, media, midi, idle_video};
+  FakeWaveIn wave_in;
+  FakeTakeRecorder takes;
+  Platform platform{clock,         shell, lock,  screen, fonts,      catalogue, sound,
+                    access_tables, mixer, media, midi,   idle_video, wave_in,   takes};
 };
 
 }  // namespace vocari::fakes

@@ -5,6 +5,8 @@
 // (completed by its destructor), the lock.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -21,6 +23,8 @@
 #include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_pulled_audio.h"
 #include "platform/gst/gst_sound_player.h"
+#include "platform/gst/gst_take_recorder.h"
+#include "platform/gst/gst_wave_in.h"
 #include "platform/http/httplib_remote_server.h"
 #include "platform/linux/exit_signals.h"
 #include "platform/linux/linux_shell.h"
@@ -40,13 +44,15 @@ int main(int argc, char** argv) {
   // First, before any thread starts: the exit signals are taken by one watcher thread.
   vocari::linux_backend::ExitSignals exit_signals;
   CLI::App cli{"Vocari karaoke jukebox"};
-  std::string install_folder, script, audio_out;
+  std::string install_folder, script, audio_out, audio_in;
   bool headless = false;
   cli.add_option("--install-folder", install_folder, "Install folder (default: $VOCARI_HOME, else /opt/vocari)");
   cli.add_flag("--headless", headless, "Run without a display or sound device (offscreen drawing)");
   cli.add_option("--script", script, "Commands to run, one a line (FILE, or - for standard input)");
   cli.add_option("--audio-out", audio_out,
                  "With --headless: write what the songs would send to the speakers to this WAV file, in real time");
+  cli.add_option("--audio-in", audio_in,
+                 "Use this WAV file as the microphone, read in real time from when the input opens");
   CLI11_PARSE(cli, argc, argv);
   if (!audio_out.empty() && !headless) {
     std::cerr << "vocari: --audio-out needs --headless\n";
@@ -107,6 +113,13 @@ int main(int argc, char** argv) {
   media_options.video = &screen.video();
   media_options.dsp_filter = true;
   media_options.audio_sink_factory = capture_sink(gst::CaptureInput::Songs);
+  // The takes record what the program plays: the capture's mix, or a copy of each song's sound.
+  const std::string program_channel =
+      capture ? capture->program_channel() : "vocari-program-" + std::to_string(::getpid());
+  if (!capture && !headless)
+    media_options.audio_sink_factory = [program_channel] {
+      return gst::program_tap_sink("autoaudiosink", program_channel);
+    };
   gst::GstMediaGraph media(std::move(media_options));
   fluid::FluidMidiPlayer midi({gst::default_soundfont(), headless});
   // Without a sound device the background music is pulled from the synthesiser in real time,
@@ -125,8 +138,11 @@ int main(int argc, char** argv) {
   idle_video_options.video = &screen.overlay_video();
   idle_video_options.audio_sink_factory = [] { return gst_element_factory_make("fakesink", "muted"); };
   gst::GstMediaGraph idle_video(std::move(idle_video_options));
-  Platform platform{*clock, shell,         lock,  screen, fonts, catalogue,
-                    sound,  access_tables, mixer, media,  midi,  idle_video};
+  // The microphone: the capture device, or the --audio-in file.
+  gst::GstWaveIn wave_in(audio_in);
+  gst::GstTakeRecorder takes(audio_in, program_channel);
+  Platform platform{*clock,        shell, lock,  screen, fonts,      catalogue, sound,
+                    access_tables, mixer, media, midi,   idle_video, wave_in,   takes};
 
   // The songs' bus messages are read on this thread once a streaming thread has woken the loop.
   PumpSource media_messages([&media, &idle_video] {

@@ -33,8 +33,11 @@ bool GstAudioCapture::start() {
   // Each input gives silence while its source is quiet, so the mixer always has all three and
   // the file keeps real time. The mixer adds the inputs as a sound card would (clipping at full
   // scale).
+  // The mix also goes on to the takes, as what the room hears.
   std::string description = "audiomixer name=mix latency=40000000 ! " + std::string(kFormat) +
-                            " ! wavenc ! filesink sync=false async=false location=\"" + location + "\"";
+                            " ! tee name=room ! queue ! wavenc ! filesink sync=false async=false location=\"" +
+                            location +
+                            "\" room. ! queue ! interaudiosink sync=false async=false channel=" + program_channel();
   g_free(location);
   for (const CaptureInput input : kInputs)
     description += " interaudiosrc channel=" + channel(input) + " buffer-time=200000000 period-time=20000000 ! " +

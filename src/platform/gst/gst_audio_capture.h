@@ -25,6 +25,8 @@ class GstAudioCapture {
   // A new floating sink element feeding `input` of the mix. One sink per input sounds at a
   // time (a new song's sink replaces the last one's). UI thread.
   GstElement* make_sink(CaptureInput input = CaptureInput::Songs) const;
+  // The interaudio channel that carries the mix on to the takes (see gst_take_recorder.h).
+  std::string program_channel() const { return channel_ + "-program"; }
   // Ends the file properly (the WAV header gets its sizes); waits a bounded time. UI thread.
   void finish();
 

@@ -15,6 +15,7 @@
 
 #include "fakes/temp_folder.h"
 #include "integration/playback/test_media.h"
+#include "integration/wav_measure.h"
 #include "platform/gst/gst_audio_capture.h"
 #include "platform/gst/gst_media_graph.h"
 #include "platform/gst/gst_pulled_audio.h"
@@ -23,36 +24,9 @@
 namespace vocari::gst {
 namespace {
 
-struct Wav {
-  int rate = 0, channels = 0;
-  std::vector<std::int16_t> samples;
-};
-
-Wav read_wav(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-  Wav w;
-  auto u32 = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return v;
-  };
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id(bytes.data() + at, 4);
-    const std::uint32_t size = u32(at + 4);
-    if (id == "fmt ") {
-      w.channels = static_cast<unsigned char>(bytes[at + 10]);
-      w.rate = static_cast<int>(u32(at + 12));
-    } else if (id == "data") {
-      const std::size_t n = std::min<std::size_t>(size, bytes.size() - at - 8) / 2;
-      w.samples.resize(n);
-      std::memcpy(w.samples.data(), bytes.data() + at + 8, n * 2);
-      break;
-    }
-    at += 8 + size;
-  }
-  return w;
-}
+using testing_media::read_wav;
+using testing_media::tone_amplitude;
+using testing_media::Wav;
 
 double rms(const Wav& w, int channel, double from_s, double to_s) {
   double sum = 0;
@@ -64,20 +38,6 @@ double rms(const Wav& w, int channel, double from_s, double to_s) {
     ++n;
   }
   return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
-}
-
-// Amplitude (full scale 32768) of the `hz` sine in channel 0 over [from, to) seconds.
-double tone_amplitude(const Wav& w, double hz, double from_s, double to_s) {
-  double re = 0, im = 0;
-  std::size_t n = 0;
-  for (auto i = static_cast<std::size_t>(from_s * w.rate); i < static_cast<std::size_t>(to_s * w.rate); ++i) {
-    if (i * 2 >= w.samples.size()) break;
-    const double phase = 2 * M_PI * hz * static_cast<double>(i) / w.rate;
-    re += w.samples[i * 2] * std::cos(phase);
-    im -= w.samples[i * 2] * std::sin(phase);
-    ++n;
-  }
-  return n ? 2 * std::hypot(re, im) / static_cast<double>(n) : 0.0;
 }
 
 // A headless song graph whose sound goes to the capture's song input.

@@ -43,14 +43,14 @@ TEST(Operations, PracticeAndSlowTempoAreDifferentOperations) {
   EXPECT_EQ(HotKeyTable[3].operation, Op::Slow);
   EXPECT_EQ(HotKeyTable[9].operation, Op::SlowSpeed);
   EXPECT_EQ(Keypad::operation_of(23), Op::Slow);
-  EXPECT_TRUE(is_pending(Op::Slow));
-  EXPECT_FALSE(is_pending(Op::SlowSpeed));
 
   JukeboxFixture fx;
+  fx.record({"Slow"});
   Form1& f = fx.f();
   const int tempo_before = f.sldTempo.Value;
   fx.press(vk::F1 + 2);
-  EXPECT_EQ(f.unwired.calls().back(), "Slow");
+  ASSERT_FALSE(fx.calls.empty());
+  EXPECT_EQ(fx.calls.back(), "Slow");
   EXPECT_EQ(f.sldTempo.Value, tempo_before) << "the practice key leaves the tempo alone";
 }
 
