@@ -8,9 +8,11 @@
 #include <string>
 
 #include "app/error_log.h"
+#include "app/exit_procedure.h"
 #include "app/message_box.h"
 #include "app/shared_state.h"
 #include "catalogue/catalogue.h"
+#include "display/brightness.h"
 #include "display/display_mode.h"
 #include "display/screen_ratio.h"
 #include "display/window_mode.h"
@@ -87,7 +89,8 @@ class Form1 : public SharedState, public osd::FormControls {
   recording::Recorder recorder{unwired};
   recording::Microphone mic{unwired};
   recording::PracticeLoop practice{unwired};
-  display::WindowMode window_mode{unwired};
+  display::WindowMode window_mode{platform.screen};
+  display::Brightness brightness{platform.screen, SliderGamma};
   catalogue::Catalogue catalogue{*this};
   queue::ReservationQueue queue{*this};
   input::InputLayer input{*this, unwired};
@@ -100,6 +103,7 @@ class Form1 : public SharedState, public osd::FormControls {
   queue::RandomPlay random{*this};
   menu::Menus menus{*this};
   playback::SongPicture song_picture{*this};
+  ExitProcedure exit_procedure{*this};
 
   // Picture1: the video area, logical pixels.
   Rect Picture1;
@@ -139,6 +143,7 @@ class Form1 : public SharedState, public osd::FormControls {
  private:
   bool loaded_ = false;
   bool exiting_ = false;
+  bool settings_read_ = false;  // the definition file was read: its start-with-session choice holds
 };
 
 }  // namespace vocari

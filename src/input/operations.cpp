@@ -56,12 +56,6 @@ constexpr Op kPending[] = {
     Op::RecordSound,
     // microphone
     Op::MICSong,
-    // exit dialog
-    Op::ShowExitDialog,
-    // brightness
-    Op::GammaAdd, Op::GammaSub, Op::Restore_Gamma,
-    // popup menu
-    Op::mnuVocari_Click, Op::mnuREADME_Click, Op::mnuUpdate_Click,
 };
 // clang-format on
 

@@ -27,7 +27,7 @@ bool IsList(State s) {
   return s == State::WordList || s == State::SingerList || s == State::PhoneticList || s == State::LoveList;
 }
 
-Menus::Menus(Form1& form) : f_(form), order_(util::MakeStrokeOrderCollator()) {}
+Menus::Menus(Form1& form) : frmExitMSG(form), f_(form), order_(util::MakeStrokeOrderCollator()) {}
 
 void Menus::attach() {
   auto& ops = f_.input.operations;
@@ -403,6 +403,7 @@ void Menus::CloseTitleFRM() {
 void Menus::ShowExitDialog() {
   f_.ExitChoice = 0;
   transition(State::ExitDialog);
+  CursorRight();  // the dialog's load presses Right once: 桌面 is highlighted
 }
 
 }  // namespace vocari::menu

@@ -9,6 +9,7 @@
 #include "platform/media_graph.h"
 #include "platform/midi_player.h"
 #include "platform/mixer.h"
+#include "platform/power.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "platform/sound_player.h"
@@ -29,6 +30,7 @@ struct Platform {
   MidiPlayer& midi;
   // The muted player of the background-video window (WAV songs).
   MediaGraph& idle_video;
+  Power& power;
 };
 
 }  // namespace vocari

@@ -22,6 +22,7 @@
 #include "platform/gst/gst_pulled_audio.h"
 #include "platform/gst/gst_sound_player.h"
 #include "platform/linux/exit_signals.h"
+#include "platform/linux/linux_power.h"
 #include "platform/linux/linux_shell.h"
 #include "platform/linux/process_memory.h"
 #include "platform/linux/steady_clock.h"
@@ -122,8 +123,9 @@ int main(int argc, char** argv) {
   idle_video_options.video = &screen.overlay_video();
   idle_video_options.audio_sink_factory = [] { return gst_element_factory_make("fakesink", "muted"); };
   gst::GstMediaGraph idle_video(std::move(idle_video_options));
-  Platform platform{*clock, shell,         lock,  screen, fonts, catalogue,
-                    sound,  access_tables, mixer, media,  midi,  idle_video};
+  linux_backend::LinuxPower power(headless);
+  Platform platform{*clock,        shell, lock,  screen, fonts,      catalogue, sound,
+                    access_tables, mixer, media, midi,   idle_video, power};
 
   // The songs' bus messages are read on this thread once a streaming thread has woken the loop.
   PumpSource media_messages([&media, &idle_video] {

@@ -54,8 +54,8 @@ struct DemoJukebox : ::testing::Test {
   fakes::FakePlatform fake;
   sqlite::SqliteCatalogueOpener catalogue;
   sqlite::MdbAccessTableReader access_tables;
-  Platform platform{fake.clock, fake.shell,    fake.lock,  fake.screen, fake.fonts, catalogue,
-                    fake.sound, access_tables, fake.mixer, fake.media,  fake.midi,  fake.idle_video};
+  Platform platform{fake.clock,    fake.shell, fake.lock,  fake.screen, fake.fonts,      catalogue, fake.sound,
+                    access_tables, fake.mixer, fake.media, fake.midi,   fake.idle_video, fake.power};
   EventLoop loop{fake.clock};
   fakes::TempFolder install, home;
   std::string cache;
