@@ -10,14 +10,6 @@
 namespace vocari::input {
 namespace {
 
-InputEvent mouse(InputEvent::Type type, int x, int y) {
-  InputEvent e;
-  e.type = type;
-  e.x = x;
-  e.y = y;
-  return e;
-}
-
 std::size_t index_of(std::string_view name) {
   const auto entries = popup_entries();
   for (std::size_t i = 0; i < entries.size(); ++i)
