@@ -30,6 +30,10 @@ Form1::Form1(Platform& p, EventLoop& l, StartOptions options)
   sequencer.attach();
   random.attach();
   input.operations.wire(input::Op::mnuExit_Click, [this] { bye(); });
+  exit_procedure.attach();
+  input.operations.wire(input::Op::GammaAdd, [this] { brightness.GammaAdd(); });
+  input.operations.wire(input::Op::GammaSub, [this] { brightness.GammaSub(); });
+  input.operations.wire(input::Op::Restore_Gamma, [this] { brightness.Restore_Gamma(); });
   menus.attach();
   recorder.attach();
   mic.attach();
@@ -56,11 +60,13 @@ void Form1::on_input(const InputEvent& e) {
     case InputEvent::Type::Key:
       if (boxes.is_open())
         boxes.on_key(e.vk);
-      else
+      else if (!loaded_ || !input.on_overlay_key(e.vk))
         HotKeyEvent(e.vk, e.modifiers);
       break;
     case InputEvent::Type::Click:
     case InputEvent::Type::DblClick:
+    case InputEvent::Type::RightClick:
+    case InputEvent::Type::MouseMove:
       if (boxes.is_open()) {
         if (e.type == InputEvent::Type::Click) boxes.on_click(e.x, e.y);
       } else if (loaded_) {
@@ -93,7 +99,11 @@ DrawList Form1::compose_frame() {
     frame.captions.back().top += dy;
   });
   if (remote) remote->draw(frame);
+  menus.frmExitMSG.compose(frame);
+  input.popup.compose(frame);
+  input.about.compose(frame);
   boxes.draw(frame);
+  frame.tone = brightness.tone();
   return frame;
 }
 

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "app/error_log.h"
+#include "app/exit_procedure.h"
 #include "app/message_box.h"
 #include "app/shared_state.h"
 #include "catalogue/catalogue.h"
+#include "display/brightness.h"
 #include "display/display_mode.h"
 #include "display/screen_ratio.h"
 #include "display/window_mode.h"
@@ -91,7 +93,8 @@ class Form1 : public SharedState, public osd::FormControls {
   recording::Recorder recorder{*this, platform.takes};
   recording::Microphone mic{*this, platform.wave_in};
   recording::PracticeLoop practice{*this, platform.media};
-  display::WindowMode window_mode{unwired};
+  display::WindowMode window_mode{platform.screen};
+  display::Brightness brightness{platform.screen, SliderGamma};
   catalogue::Catalogue catalogue{*this};
   queue::ReservationQueue queue{*this};
   input::InputLayer input{*this, unwired};
@@ -104,6 +107,7 @@ class Form1 : public SharedState, public osd::FormControls {
   queue::RandomPlay random{*this};
   menu::Menus menus{*this};
   playback::SongPicture song_picture{*this};
+  ExitProcedure exit_procedure{*this};
 
   // The phone remote, when the program runs one (the composition root sets it); it draws its
   // QR code into the frame and has its part of the dump.
@@ -147,6 +151,7 @@ class Form1 : public SharedState, public osd::FormControls {
  private:
   bool loaded_ = false;
   bool exiting_ = false;
+  bool settings_read_ = false;  // the definition file was read: its start-with-session choice holds
 };
 
 }  // namespace vocari

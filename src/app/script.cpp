@@ -148,11 +148,13 @@ bool ScriptRunner::execute(const std::string& line) {
     resume_at_ = form_.loop.now() + Micros(static_cast<long long>(s * 1e6));
     return true;
   }
-  if ((cmd == "click" || cmd == "dblclick" || cmd == "rclick") && w.size() == 3) {
+  if ((cmd == "click" || cmd == "dblclick" || cmd == "dclick" || cmd == "rclick" || cmd == "move") && w.size() == 3) {
     InputEvent e;
     if (!to_int(w[1], e.x) || !to_int(w[2], e.y)) return false;
-    e.type = cmd == "click" ? InputEvent::Type::Click
-                            : (cmd == "dblclick" ? InputEvent::Type::DblClick : InputEvent::Type::RightClick);
+    e.type = cmd == "click"    ? InputEvent::Type::Click
+             : cmd == "rclick" ? InputEvent::Type::RightClick
+             : cmd == "move"   ? InputEvent::Type::MouseMove
+                               : InputEvent::Type::DblClick;
     form_.on_input(e);
     return true;
   }

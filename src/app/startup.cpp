@@ -67,8 +67,10 @@ void Form1::Form_Load() {
     return;
   }
 
-  // 9.
+  // 9. The brightness starts at the file's level.
   deffile.LoadSettings(settings);
+  settings_read_ = true;
+  brightness.Initialize(settings.BrightnessSetting);
 
   // 10. Close the desktop shell when asked to; a failed request ends loading here.
   if (settings.CloseShell) {
@@ -98,7 +100,7 @@ void Form1::Form_Load() {
   settings.sHigh = m.height;
   settings.sFreq = m.frequency;
   display_modes.ChangeRes(settings.sWidth, settings.sHigh, settings.sColor, settings.sFreq);
-  platform.screen.set_logical_size(settings.sWidth, settings.sHigh);
+  display_modes.set_logical_screen(settings.sWidth, settings.sHigh);
 
   // 18.
   WaitSeconds(1);
@@ -139,16 +141,42 @@ void Form1::bye() {
   // Closing the window while leaving (a nested call) goes straight to the end.
   if (!exiting_) {
     exiting_ = true;
+    ExitProcedure& out = exit_procedure;
+    // 1. Media stopped.
     player.CloseFile();
+    out.record("media stopped");
+    // 2. The pointer: released and shown.
+    platform.screen.clip_cursor(nullptr);
     platform.screen.show_cursor(true);
-    if (settings.CloseShell) platform.shell.StartDesktopShell();
+    out.record("cursor released");
+    // 3. The shell start-up closed comes back, without the entry that would start us again.
+    if (settings.CloseShell) {
+      out.RemoveAutostart();
+      platform.shell.StartDesktopShell();
+      out.record("desktop shell started");
+    }
+    // 4. The windows close: the popup, the About box, the exit dialog; the brightness of the
+    // start comes back.
+    input.popup.Hide();
+    input.about.Hide();
+    if (menus.frmExitMSG.Visible()) menus.frmExitMSG.Hide();
+    brightness.RestoreGamma();
+    out.record("windows unloaded");
+    // 5.
     display_modes.RestoreDisplayMode();
+    out.record("display restored");
+    // 6.
     WaitSeconds(2);
+    out.record("paused");
+    // 7. Start with the session, as the settings say (not decided when they were never read).
+    if (settings_read_) out.StartWithSession();
+    // 8.
     ShowDesktopWindow(1);
-    loader.RemoveAllContainers();  // the process ends at once: no destructor removes them
+    out.record("desktop shown");
+    loader.RemoveAllContainers();  // no destructor removes them
   }
-  // The loop ends; main returns and the owners close the rest (music, catalogue, capture file,
-  // lock) as they are destroyed.
+  // 9. The loop ends; main returns with status 0 and the owners close the rest (music,
+  // catalogue, capture file, lock) as they are destroyed.
   loop.request_stop();
 }
 

@@ -1,6 +1,8 @@
 #include "app/state_dump.h"
 
+#include "app/exit_procedure.h"
 #include "app/form1.h"
+#include "display/display_dump.h"
 #include "effects/effects_dump.h"
 #include "input/input_dump.h"
 #include "menu/menu_dump.h"
@@ -130,6 +132,9 @@ nlohmann::json dump_state(Form1& f) {
   playback::dump_playback(f, j);
   menu::dump_menu(f, j);
   recording::dump_recording(f, j);
+  input::dump_popup(f, j);
+  display::dump_display(f, j);
+  dump_exit(f, j);
   return j;
 }
 

@@ -45,9 +45,19 @@ void DisplayModes::ChangeRes(int16_t width, int16_t height, int16_t color, int16
 void DisplayModes::RestoreDisplayMode() { ChangeRes(found_.width, found_.height, found_.bits, found_.frequency); }
 
 void DisplayModes::apply() {
-  // The monitor keeps its mode: the logical screen (sWidth x sHigh) is scaled onto it
-  // instead, so applying only records the mode the program asked for.
+  // The monitor keeps its mode: the logical screen of the mode asked for is scaled onto it
+  // instead (a switch to 800x600 on a flat screen would only blur the picture).
   ++applied_;
+  // The monitor's own mode (restored, or kept for a colour depth of 0) is not a screen the
+  // program draws at: the frame stays at the configured size.
+  const bool monitors = record_.width == found_.width && record_.height == found_.height;
+  if (!monitors) set_logical_screen(record_.width, record_.height);
+}
+
+void DisplayModes::set_logical_screen(int16_t width, int16_t height) {
+  if (width <= 0 || height <= 0) return;
+  logical_ = {width, height, record_.bits, record_.frequency};
+  screen_.set_logical_size(width, height);
 }
 
 }  // namespace vocari::display

@@ -31,6 +31,10 @@ class DisplayModes {
   // The mode applied last (the record handed to the screen).
   const Mode& current() const { return record_; }
   int applied_count() const { return applied_; }
+  // The logical screen the frame is drawn at: the configured mode, or the last mode applied that
+  // is not the monitor's own (the monitor keeps its mode; the frame is scaled onto it).
+  Mode logical_screen() const { return logical_; }
+  void set_logical_screen(int16_t width, int16_t height);
 
  private:
   void apply();
@@ -39,6 +43,7 @@ class DisplayModes {
   Mode found_;
   Mode last_;
   Mode record_;
+  Mode logical_;
   int applied_ = 0;
 };
 

@@ -9,5 +9,7 @@ class Form1;
 namespace vocari::input {
 
 void dump_input(Form1& form, nlohmann::json& out);
+// The popup menu ("popup") and the About box ("about_box").
+void dump_popup(Form1& form, nlohmann::json& out);
 
 }  // namespace vocari::input

@@ -12,12 +12,28 @@ namespace vocari::input {
 namespace {
 // Error number the log shows for a failure inside an operation ("Invalid procedure call").
 constexpr int kOperationFailed = 5;
+
+// The readme of the program's own folder; the install folder's when the program's folder has
+// none (an installed binary lives apart from its data).
+std::filesystem::path readme_file(Form1& f) {
+  const std::filesystem::path program = f.platform.shell.ProgramFile();
+  std::error_code ec;
+  if (!program.empty()) {
+    const std::filesystem::path beside = find_nocase(program.parent_path(), "readme.htm");
+    if (!beside.empty() && std::filesystem::exists(beside, ec)) return beside;
+  }
+  const std::filesystem::path installed = find_nocase(f.InstallFolder, "readme.htm");
+  return installed.empty() ? f.InstallFolder / "readme.htm" : installed;
+}
+
+bool inside(const Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 }  // namespace
 
 InputLayer::InputLayer(Form1& form, UnwiredCalls& unwired) : form_(form), operations(unwired) {}
 
 void InputLayer::attach() {
   form_.hotkey_handler = [this](int vk, int modifiers) { HotKeyWindowProc(vk, modifiers); };
+  keypad.popup_shown = [this] { return popup.Visible(); };
   wire_own_operations();
 }
 
@@ -48,6 +64,13 @@ void InputLayer::wire_own_operations() {
     f.InsertFirst = true;
     ops.call(Op::InsertSong);
   });
+  // The popup's own items.
+  ops.wire(Op::mnuVocari_Click, [this] {
+    form_.platform.screen.show_cursor(true);
+    about.Show();
+  });
+  ops.wire(Op::mnuREADME_Click, [&f] { f.platform.shell.OpenDocument(readme_file(f)); });
+  ops.wire(Op::mnuUpdate_Click, [&f] { f.platform.shell.OpenDocument(kProjectPage); });
   ops.wire(Op::NextScreenRatio, [&f, &ops] {
     ++f.settings.ScreenRatioStep;
     ops.call(Op::ChangeWindowResize);
@@ -144,15 +167,56 @@ void InputLayer::SoundKey() {
 void InputLayer::PlayWave(const std::filesystem::path& file) { form_.platform.sound.PlayWave(file); }
 
 bool InputLayer::on_mouse(const InputEvent& e) {
+  using T = InputEvent::Type;
+  Form1& f = form_;
+  if (about.Visible()) {
+    if (e.type == T::Click || e.type == T::DblClick) return about.on_click(e.x, e.y);
+    if (e.type != T::RightClick) return true;
+    about.Hide();
+  }
+  if (popup.on_mouse(e)) return true;
   if (form_.menus.on_mouse(e)) return true;
   switch (e.type) {
-    case InputEvent::Type::DblClick:
+    case T::RightClick:
+      if (inside(f.Picture1, e.x, e.y))
+        popup.Picture1_MouseUp();
+      else
+        popup.Form_MouseUp(e.x, e.y);
+      return true;
+    case T::DblClick:
       if (keypad.click_at(e.x, e.y)) return true;
       keypad.Form_DblClick();
       return true;
-    case InputEvent::Type::Click: return keypad.click_at(e.x, e.y);
+    case T::Click: {
+      if (const int choice = f.menus.frmExitMSG.choice_at(e.x, e.y); choice >= 0) {
+        f.ExitChoice = static_cast<std::int16_t>(choice);
+        f.menus.frmExitMSG.ShowChoice(choice);
+        f.menus.MenuEnter();
+        return true;
+      }
+      if (keypad.click_at(e.x, e.y)) return true;
+      const osd::Caption& exit_option = f.lblopt6;
+      const int t = osd::kTwipsPerPixel;
+      if (exit_option.Visible() &&
+          inside({exit_option.Left() / t, exit_option.Top() / t, exit_option.Width() / t, exit_option.Height() / t},
+                 e.x, e.y)) {
+        operations.call(Op::ShowExitDialog);
+        return true;
+      }
+      if (!inside(f.Picture1, e.x, e.y)) return false;
+      f.menus.CloseTitleFRM();
+      return true;
+    }
     default: return false;
   }
+}
+
+bool InputLayer::on_overlay_key(int vk) {
+  if (about.Visible()) {
+    about.Hide();
+    return true;
+  }
+  return popup.on_key(vk);
 }
 
 }  // namespace vocari::input

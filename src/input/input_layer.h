@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "input/about_box.h"
 #include "input/hotkey_table.h"
 #include "input/key_codes.h"
 #include "input/keypad.h"
 #include "input/number_entry.h"
 #include "input/operations.h"
+#include "input/popup_menu.h"
 #include "platform/screen.h"
 
 namespace vocari {
@@ -30,6 +32,8 @@ class InputLayer {
   Operations operations;
   NumberEntry entry{form_, operations};
   Keypad keypad{form_, operations, entry};
+  PopupMenu popup{form_, operations};
+  AboutBox about{form_};
 
   // Takes the main window's keys and wires the operations this layer implements. Called
   // once the main window is built.
@@ -59,8 +63,12 @@ class InputLayer {
   // The click file of a digit: install folder + "\SOUND\<d>.WAV" (names matched without case).
   std::filesystem::path digit_sound(int digit) const;
 
-  // Mouse input the keypad handles; false when it is not for it.
+  // Mouse input: the About box and the popup menu while open, the right click that opens the
+  // menu, the exit dialog's captions, 退出操作, the keypad, a click on the video. False when
+  // nothing took it.
   bool on_mouse(const InputEvent& event);
+  // A key while the popup menu or the About box is open; true when it took the key.
+  bool on_overlay_key(int vk);
 
   // The toggle state of the on-screen button panel (true from start-up).
   bool KeypadToggle = false;

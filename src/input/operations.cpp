@@ -46,15 +46,8 @@ constexpr std::array<Named, kOpCount> kNames = {{
 }};
 
 // The operations of features still to build, by feature. Building a feature wires its
-// operations and takes them off this list.
-constexpr Op kPending[] = {
-    // exit dialog
-    Op::ShowExitDialog,
-    // brightness
-    Op::GammaAdd, Op::GammaSub, Op::Restore_Gamma,
-    // popup menu
-    Op::mnuVocari_Click, Op::mnuREADME_Click, Op::mnuUpdate_Click,
-};
+// operations and takes them off this list. Every feature is built: none is left.
+constexpr std::array<Op, 0> kPending{};
 // clang-format on
 
 constexpr bool names_in_order() {

@@ -33,6 +33,7 @@ Menus::Menus(Form1& form)
       frmPhonSong(form, *this),
       FrmLoveSong(form, *this),
       love_bar(form, *this),
+      frmExitMSG(form),
       f_(form),
       order_(util::MakeStrokeOrderCollator()) {}
 
@@ -423,6 +424,7 @@ bool Menus::on_mouse(const InputEvent& e) {
 void Menus::ShowExitDialog() {
   f_.ExitChoice = 0;
   transition(State::ExitDialog);
+  CursorRight();  // the dialog's load presses Right once: 桌面 is highlighted
 }
 
 }  // namespace vocari::menu

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "menu/exit_dialog.h"
 #include "menu/pickers.h"
 #include "menu/title_order.h"
 #include "platform/screen.h"

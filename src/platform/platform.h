@@ -9,6 +9,7 @@
 #include "platform/media_graph.h"
 #include "platform/midi_player.h"
 #include "platform/mixer.h"
+#include "platform/power.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "platform/sound_player.h"
@@ -33,6 +34,8 @@ struct Platform {
   // The microphone: its level, and takes recorded from it.
   WaveIn& wave_in;
   TakeRecorder& takes;
+  // Powering the machine off.
+  Power& power;
 };
 
 }  // namespace vocari

@@ -2,6 +2,7 @@
 // The window, its input and the renderer. The core describes a frame as a draw list of
 // captions in logical pixels of the configured screen mode (640x480, 800x600, 1024x768);
 // the backend scales it to the real window, letterboxed.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,7 +14,7 @@ namespace vocari {
 // One input event, keys identified by Windows virtual-key numbers so that key-code
 // files written for the original keyboard layouts work unchanged.
 struct InputEvent {
-  enum class Type { Key, MouseDown, MouseUp, Click, DblClick, RightClick, Quit, Expose };
+  enum class Type { Key, MouseDown, MouseUp, Click, DblClick, RightClick, Quit, Expose, MouseMove };
   Type type = Type::Key;
   int vk = 0;         // virtual-key number for Type::Key
   int modifiers = 0;  // Alt 1, Ctrl 2, Shift 4
@@ -84,6 +85,15 @@ struct DrawList {
   Rect overlay_clip;
   QrDraw qr;                          // over the pictures, under the captions
   std::vector<CaptionDraw> captions;  // back to front
+  // Brightness applied by the renderer over the whole composed frame, video included: 768
+  // entries (red, green, blue; 256 each) mapping a channel value to the shown one. Empty: none.
+  std::vector<std::uint8_t> tone;
+};
+
+// A display gamma ramp: 256 entries per channel, 0..65535.
+struct GammaRamp {
+  std::array<std::uint16_t, 256> red{}, green{}, blue{};
+  bool operator==(const GammaRamp&) const = default;
 };
 
 // Measures text in the renderer's fonts, in pixels (auto-sized captions, text layout).
@@ -117,6 +127,16 @@ class Screen {
   // Writes the last frame as PNG, at logical size.
   virtual bool screenshot(const std::filesystem::path& png) = 0;
   virtual void show_cursor(bool visible) = 0;
+  // Confines the pointer to an area of the logical screen; nullptr releases it.
+  virtual void clip_cursor(const Rect* area) = 0;
+  // Moves the pointer to a point of the logical screen.
+  virtual void warp_cursor(int x, int y) = 0;
+  // Brings the window back to full screen (after the desktop took it); false when it already was.
+  virtual bool make_full_screen() = 0;
+  // The display's gamma ramp; false when the display server offers none (Wayland, Xvfb,
+  // headless): the renderer then applies the brightness itself (DrawList::tone).
+  virtual bool get_gamma_ramp(GammaRamp& ramp) = 0;
+  virtual bool set_gamma_ramp(const GammaRamp& ramp) = 0;
   // Measures text in pixels for the given font (for auto-sized captions).
   virtual void measure_text(const std::string& text, const std::string& font_name, double size_pt, bool bold,
                             int& width_px, int& height_px) = 0;

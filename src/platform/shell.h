@@ -33,6 +33,9 @@ class Shell {
   // The user's autostart folder, empty when it cannot be resolved.
   virtual std::filesystem::path StartupFolder() = 0;
 
+  // The running program's executable file (what an autostart entry starts); empty when unknown.
+  virtual std::filesystem::path ProgramFile() { return {}; }
+
   // Bytes an unprivileged user may still write on the disk that holds `folder`; empty when
   // it cannot be told. User-interface thread.
   virtual std::optional<std::uint64_t> FreeDiskSpace(const std::filesystem::path& folder) {

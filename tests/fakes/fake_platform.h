@@ -6,6 +6,7 @@
 #include "fakes/fake_media_graph.h"
 #include "fakes/fake_midi_player.h"
 #include "fakes/fake_mixer.h"
+#include "fakes/fake_power.h"
 #include "fakes/fake_screen.h"
 #include "fakes/fake_shell.h"
 #include "fakes/fake_sound_player.h"
@@ -30,8 +31,9 @@ struct FakePlatform {
   FakeMediaGraph idle_video{clock};
   FakeWaveIn wave_in;
   FakeTakeRecorder takes;
-  Platform platform{clock,         shell, lock,  screen, fonts,      catalogue, sound,
-                    access_tables, mixer, media, midi,   idle_video, wave_in,   takes};
+  FakePower power;
+  Platform platform{clock, shell, lock, screen,     fonts,   catalogue, sound, access_tables,
+                    mixer, media, midi, idle_video, wave_in, takes,     power};
 };
 
 }  // namespace vocari::fakes

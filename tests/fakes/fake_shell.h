@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/temp_folder.h"
 #include "platform/shell.h"
 
 namespace vocari::fakes {
@@ -28,13 +29,16 @@ class FakeShell final : public Shell {
     return true;
   }
   std::filesystem::path StartupFolder() override { return startup_folder; }
+  std::filesystem::path ProgramFile() override { return "/opt/vocari/bin/vocari"; }
   std::optional<std::uint64_t> FreeDiskSpace(const std::filesystem::path&) override { return free_space; }
   const std::vector<std::string>& notes() const override { return calls; }
 
   bool has_desktop = true;
   bool numlock = false;
   CloseResult close_result = CloseResult::NotRunning;
-  std::filesystem::path startup_folder = "/home/user/.config/autostart";
+  // A scratch autostart folder: the exit procedure writes its entry there, never in the real one.
+  TempFolder config_home;
+  std::filesystem::path startup_folder = config_home / "autostart";
   std::optional<std::uint64_t> free_space;  // unknown unless a test sets it
   std::vector<std::string> calls;
 };

@@ -27,6 +27,7 @@
 #include "platform/gst/gst_wave_in.h"
 #include "platform/http/httplib_remote_server.h"
 #include "platform/linux/exit_signals.h"
+#include "platform/linux/linux_power.h"
 #include "platform/linux/linux_shell.h"
 #include "platform/linux/process_memory.h"
 #include "platform/linux/steady_clock.h"
@@ -141,8 +142,9 @@ int main(int argc, char** argv) {
   // The microphone: the capture device, or the --audio-in file.
   gst::GstWaveIn wave_in(audio_in);
   gst::GstTakeRecorder takes(audio_in, program_channel);
-  Platform platform{*clock,        shell, lock,  screen, fonts,      catalogue, sound,
-                    access_tables, mixer, media, midi,   idle_video, wave_in,   takes};
+  linux_backend::LinuxPower power(headless);
+  Platform platform{*clock, shell, lock, screen,     fonts,   catalogue, sound, access_tables,
+                    mixer,  media, midi, idle_video, wave_in, takes,     power};
 
   // The songs' bus messages are read on this thread once a streaming thread has woken the loop.
   PumpSource media_messages([&media, &idle_video] {

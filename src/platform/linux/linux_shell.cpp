@@ -53,6 +53,12 @@ std::filesystem::path LinuxShell::StartupFolder() {
   return {};
 }
 
+std::filesystem::path LinuxShell::ProgramFile() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe;
+}
+
 std::optional<std::uint64_t> LinuxShell::FreeDiskSpace(const std::filesystem::path& folder) {
   struct statvfs st {};
   if (::statvfs(folder.c_str(), &st) != 0) return std::nullopt;

@@ -20,6 +20,7 @@ class LinuxShell : public Shell {
   bool EnsureNumLock() override;
   bool OpenDocument(const std::filesystem::path& file) override;
   std::filesystem::path StartupFolder() override;
+  std::filesystem::path ProgramFile() override;
   std::optional<std::uint64_t> FreeDiskSpace(const std::filesystem::path& folder) override;
   const std::vector<std::string>& notes() const override { return notes_; }
 

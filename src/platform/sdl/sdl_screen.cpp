@@ -73,6 +73,7 @@ SdlScreen::~SdlScreen() {
   video_.release();
   overlay_video_.release();
   if (target_) SDL_DestroyTexture(target_);
+  if (toned_) SDL_DestroyTexture(toned_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
@@ -115,6 +116,8 @@ bool SdlScreen::ensure_target() {
   if (!renderer_) return false;
   if (target_ && target_w_ == logical_w_ && target_h_ == logical_h_) return true;
   if (target_) SDL_DestroyTexture(target_);
+  if (toned_) SDL_DestroyTexture(toned_);
+  toned_ = nullptr;
   target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, logical_w_, logical_h_);
   target_w_ = logical_w_;
   target_h_ = logical_h_;
@@ -168,17 +171,30 @@ bool SdlScreen::poll(InputEvent& out) {
         out.x = box.w > 0 ? (wx - box.x) * logical_w_ / box.w : wx;
         out.y = box.h > 0 ? (wy - box.y) * logical_h_ / box.h : wy;
         if (e.type == SDL_MOUSEBUTTONDOWN) {
-          if (e.button.button == SDL_BUTTON_RIGHT) {
-            out.type = InputEvent::Type::RightClick;
-          } else if (e.button.clicks == 2) {
-            out.type = InputEvent::Type::DblClick;
-          } else {
-            out.type = InputEvent::Type::MouseDown;
-          }
+          if (e.button.button == SDL_BUTTON_RIGHT) break;  // the popup opens on release
+          out.type = e.button.clicks == 2 ? InputEvent::Type::DblClick : InputEvent::Type::MouseDown;
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+          out.type = InputEvent::Type::RightClick;
         } else {
           if (e.button.button != SDL_BUTTON_LEFT) break;
           out.type = InputEvent::Type::Click;
         }
+        return true;
+      }
+      case SDL_MOUSEMOTION: {
+        const SDL_Rect box = letterbox();
+        int ow = 0, oh = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        SDL_GetWindowSize(window_, &ww, &wh);
+        int wx = e.motion.x, wy = e.motion.y;
+        if (ww > 0 && wh > 0) {
+          wx = wx * ow / ww;
+          wy = wy * oh / wh;
+        }
+        out = {};
+        out.type = InputEvent::Type::MouseMove;
+        out.x = box.w > 0 ? (wx - box.x) * logical_w_ / box.w : wx;
+        out.y = box.h > 0 ? (wy - box.y) * logical_h_ / box.h : wy;
         return true;
       }
       case SDL_WINDOWEVENT:
@@ -412,11 +428,13 @@ void SdlScreen::present(const DrawList& frame) {
     const SDL_Rect part{dst.x, dst.y, cut, view.h};
     SDL_RenderCopy(renderer_, sung->texture, &src, &part);
   }
+  toned_shown_ = false;
+  if (frame.tone.size() == 768) apply_tone(frame.tone);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect box = letterbox();
-  SDL_RenderCopy(renderer_, target_, nullptr, &box);
+  SDL_RenderCopy(renderer_, toned_shown_ ? toned_ : target_, nullptr, &box);
   SDL_RenderPresent(renderer_);
 }
 
@@ -440,18 +458,97 @@ void SdlScreen::draw_qr(const QrDraw& qr) {
   SDL_RenderFillRects(renderer_, dark.data(), static_cast<int>(dark.size()));
 }
 
+void SdlScreen::apply_tone(const std::vector<std::uint8_t>& tone) {
+  // The target is still the render target here.
+  toned_pixels_.resize(static_cast<std::size_t>(target_w_) * target_h_);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, toned_pixels_.data(), target_w_ * 4) != 0)
+    return;
+  const std::uint8_t* red = tone.data();
+  const std::uint8_t* green = red + 256;
+  const std::uint8_t* blue = green + 256;
+  for (std::uint32_t& p : toned_pixels_) {
+    p = 0xFF000000u | (std::uint32_t{red[(p >> 16) & 0xFF]} << 16) | (std::uint32_t{green[(p >> 8) & 0xFF]} << 8) |
+        blue[p & 0xFF];
+  }
+  if (!toned_)
+    toned_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, target_w_, target_h_);
+  if (!toned_ || SDL_UpdateTexture(toned_, nullptr, toned_pixels_.data(), target_w_ * 4) != 0) return;
+  toned_shown_ = true;
+}
+
 bool SdlScreen::screenshot(const std::filesystem::path& png) {
   if (!renderer_ || !target_) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, target_w_, target_h_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
-  SDL_SetRenderTarget(renderer_, target_);
-  const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-  SDL_SetRenderTarget(renderer_, nullptr);
+  bool read = false;
+  if (toned_shown_ && toned_pixels_.size() == static_cast<std::size_t>(target_w_) * target_h_) {
+    // The frame as shown: after the renderer's brightness table.
+    for (int y = 0; y < target_h_; ++y)
+      std::copy_n(toned_pixels_.data() + static_cast<std::size_t>(y) * target_w_, target_w_,
+                  reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch));
+    read = true;
+  } else {
+    SDL_SetRenderTarget(renderer_, target_);
+    read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
   const bool ok = read && IMG_SavePNG(s, png.c_str()) == 0;
   SDL_FreeSurface(s);
   return ok;
 }
 
 void SdlScreen::show_cursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+SDL_Rect SdlScreen::to_window(const Rect& logical) const {
+  const SDL_Rect box = letterbox();
+  int ow = 0, oh = 0, ww = 0, wh = 0;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  if (ow <= 0 || oh <= 0) ow = ww, oh = wh;
+  const auto px = [&](int x) { return (box.x + x * box.w / logical_w_) * (ww > 0 ? ww : 1) / (ow > 0 ? ow : 1); };
+  const auto py = [&](int y) { return (box.y + y * box.h / logical_h_) * (wh > 0 ? wh : 1) / (oh > 0 ? oh : 1); };
+  const int x0 = px(logical.x), y0 = py(logical.y);
+  return SDL_Rect{x0, y0, px(logical.x + logical.w) - x0, py(logical.y + logical.h) - y0};
+}
+
+void SdlScreen::clip_cursor(const Rect* area) {
+  if (!window_) return;
+  if (!area) {
+    SDL_SetWindowMouseRect(window_, nullptr);
+    return;
+  }
+  const SDL_Rect r = to_window(*area);
+  SDL_SetWindowMouseRect(window_, &r);
+}
+
+void SdlScreen::warp_cursor(int x, int y) {
+  if (!window_ || headless_) return;
+  const SDL_Rect r = to_window({x, y, 0, 0});
+  SDL_WarpMouseInWindow(window_, r.x, r.y);
+}
+
+bool SdlScreen::make_full_screen() {
+  if (!window_ || headless_) return false;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  const bool full =
+      (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP && (flags & SDL_WINDOW_MINIMIZED) == 0;
+  if (full) return false;
+  SDL_RestoreWindow(window_);
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_HideWindow(window_);
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  return true;
+}
+
+bool SdlScreen::get_gamma_ramp(GammaRamp& ramp) {
+  if (!window_ || headless_) return false;
+  return SDL_GetWindowGammaRamp(window_, ramp.red.data(), ramp.green.data(), ramp.blue.data()) == 0;
+}
+
+bool SdlScreen::set_gamma_ramp(const GammaRamp& ramp) {
+  if (!window_ || headless_) return false;
+  return SDL_SetWindowGammaRamp(window_, ramp.red.data(), ramp.green.data(), ramp.blue.data()) == 0;
+}
 
 }  // namespace vocari::sdl

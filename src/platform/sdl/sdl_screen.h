@@ -25,6 +25,11 @@ class SdlScreen : public Screen, public TextMeasurer {
   void present(const DrawList& frame) override;
   bool screenshot(const std::filesystem::path& png) override;
   void show_cursor(bool visible) override;
+  void clip_cursor(const Rect* area) override;
+  void warp_cursor(int x, int y) override;
+  bool make_full_screen() override;
+  bool get_gamma_ramp(GammaRamp& ramp) override;
+  bool set_gamma_ramp(const GammaRamp& ramp) override;
   void measure_text(const std::string& text, const std::string& font_name, double size_pt, bool bold, int& width_px,
                     int& height_px) override;
   const TextMeasurer* text_measurer() const override { return this; }
@@ -57,12 +62,19 @@ class SdlScreen : public Screen, public TextMeasurer {
   void draw_picture(const std::string& path, const Rect& area);
   void draw_qr(const QrDraw& qr);
   SDL_Rect letterbox() const;
+  // A logical-screen point or area in window coordinates (what SDL's mouse calls take).
+  SDL_Rect to_window(const Rect& logical) const;
+  // Runs the frame's tone table over the drawn target; the result replaces it on screen.
+  void apply_tone(const std::vector<std::uint8_t>& tone);
   bool ensure_target();
 
   bool headless_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;
+  SDL_Texture* toned_ = nullptr;             // the target after the tone table, when one applies
+  std::vector<std::uint32_t> toned_pixels_;  // its pixels (the screenshot's source then)
+  bool toned_shown_ = false;
   int logical_w_ = 800, logical_h_ = 600;
   int target_w_ = 0, target_h_ = 0;
   mutable FontCache fonts_;

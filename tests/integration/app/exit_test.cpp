@@ -38,6 +38,7 @@ struct ExitRun : ::testing::Test {
     if (pid == 0) {
       setenv("XDG_RUNTIME_DIR", work.path().c_str(), 1);
       setenv("XDG_CACHE_HOME", (work / "cache").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);  // its autostart entry goes there
       const std::string out = (work / "out").string(), wav = (work / "out.wav").string(), s = (work / "s.txt").string(),
                         folder = install.path().string();
       if (!freopen(out.c_str(), "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);

@@ -42,10 +42,11 @@ struct HeadlessRun : ::testing::Test {
   // runs it in another setting).
   RunResult run(const std::string& script, const std::filesystem::path& folder, const std::string& prefix = "") {
     work.write("s.txt", script);
-    std::string cmd = prefix + "env XDG_RUNTIME_DIR='" + runtime.path().string() + "' XDG_CACHE_HOME='" +
-                      (runtime / "cache").string() + "' '" + binary.string() + "' --headless --install-folder '" +
-                      folder.string() + "' --script '" + (work / "s.txt").string() + "' > '" + (work / "out").string() +
-                      "' 2> '" + (work / "err").string() + "'";
+    std::string cmd = prefix + "env XDG_RUNTIME_DIR='" + runtime.path().string() + "' XDG_CONFIG_HOME='" +
+                      (runtime / "config").string() + "' XDG_CACHE_HOME='" + (runtime / "cache").string() + "' '" +
+                      binary.string() + "' --headless --install-folder '" + folder.string() + "' --script '" +
+                      (work / "s.txt").string() + "' > '" + (work / "out").string() + "' 2> '" +
+                      (work / "err").string() + "'";
     const int status = std::system(cmd.c_str());
     RunResult r;
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

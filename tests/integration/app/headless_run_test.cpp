@@ -77,10 +77,10 @@ TEST_F(HeadlessRun, ASecondCopyEndsAtOnceWhileTheFirstRuns) {
   // The first copy holds the lock once its first dump is out (the lock is taken before any
   // script line runs); the second one must then end without running its own script.
   work.write("bg.txt", "dump\nwait 60\nquit\n");
-  const std::string bg = "env XDG_RUNTIME_DIR='" + runtime.path().string() + "' '" + binary.string() +
-                         "' --headless --install-folder '" + install.path().string() + "' --script '" +
-                         (work / "bg.txt").string() + "' > '" + (work / "bg.out").string() + "' 2>&1 & echo $! > '" +
-                         (work / "bg.pid").string() + "'";
+  const std::string bg = "env XDG_RUNTIME_DIR='" + runtime.path().string() + "' XDG_CONFIG_HOME='" +
+                         (runtime / "config").string() + "' '" + binary.string() + "' --headless --install-folder '" +
+                         install.path().string() + "' --script '" + (work / "bg.txt").string() + "' > '" +
+                         (work / "bg.out").string() + "' 2>&1 & echo $! > '" + (work / "bg.pid").string() + "'";
   ASSERT_EQ(std::system(bg.c_str()), 0);
   for (int i = 0; i < 600 && fakes::TempFolder::read(work / "bg.out").find('{') == std::string::npos; ++i)
     std::system("sleep 0.1");

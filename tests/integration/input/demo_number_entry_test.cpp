@@ -54,8 +54,9 @@ struct DemoJukebox : ::testing::Test {
   fakes::FakePlatform fake;
   sqlite::SqliteCatalogueOpener catalogue;
   sqlite::MdbAccessTableReader access_tables;
-  Platform platform{fake.clock,    fake.shell, fake.lock,  fake.screen, fake.fonts,      catalogue,    fake.sound,
-                    access_tables, fake.mixer, fake.media, fake.midi,   fake.idle_video, fake.wave_in, fake.takes};
+  Platform platform{fake.clock, fake.shell,      fake.lock,     fake.screen, fake.fonts,
+                    catalogue,  fake.sound,      access_tables, fake.mixer,  fake.media,
+                    fake.midi,  fake.idle_video, fake.wave_in,  fake.takes,  fake.power};
   EventLoop loop{fake.clock};
   fakes::TempFolder install, home;
   std::string cache;

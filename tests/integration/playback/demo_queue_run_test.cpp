@@ -59,10 +59,11 @@ std::optional<DemoRun> run_demo(const std::string& script) {
   fakes::TempFolder install, work;
   fs::copy(demo, install.path(), fs::copy_options::recursive);
   work.write("s.txt", script);
-  const std::string cmd = "env XDG_RUNTIME_DIR='" + work.path().string() + "' XDG_CACHE_HOME='" +
-                          (work / "cache").string() + "' '" + binary.string() + "' --headless --install-folder '" +
-                          install.path().string() + "' --audio-out '" + (work / "out.wav").string() + "' --script '" +
-                          (work / "s.txt").string() + "' > '" + (work / "out").string() + "' 2> /dev/null";
+  const std::string cmd = "env XDG_RUNTIME_DIR='" + work.path().string() + "' XDG_CONFIG_HOME='" +
+                          (work / "config").string() + "' XDG_CACHE_HOME='" + (work / "cache").string() + "' '" +
+                          binary.string() + "' --headless --install-folder '" + install.path().string() +
+                          "' --audio-out '" + (work / "out.wav").string() + "' --script '" + (work / "s.txt").string() +
+                          "' > '" + (work / "out").string() + "' 2> /dev/null";
   DemoRun run;
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   std::istringstream out(fakes::TempFolder::read(work / "out"));

@@ -71,7 +71,7 @@ struct GstJukebox : ::testing::Test {
     media = std::make_unique<gst::GstMediaGraph>(std::move(options));
     platform = std::make_unique<Platform>(Platform{clock, fake.shell, fake.lock, fake.screen, fake.fonts,
                                                    fake.catalogue, fake.sound, fake.access_tables, fake.mixer, *media,
-                                                   fake.midi, fake.idle_video, fake.wave_in, fake.takes});
+                                                   fake.midi, fake.idle_video, fake.wave_in, fake.takes, fake.power});
     form =
         std::make_unique<Form1>(*platform, loop, StartOptions{install.path(), [this](const char* name) -> const char* {
                                                                 if (std::string(name) != "XDG_CACHE_HOME")

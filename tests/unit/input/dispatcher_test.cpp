@@ -201,6 +201,7 @@ TEST(Dispatcher, KeysGoToAnOpenWarningBox) {
 TEST(Dispatcher, UnwiredOperationsLeaveARecord) {
   JukeboxFixture fx;
   Form1& f = fx.f();
+  f.input.operations.wire(input::Op::GammaAdd, {});  // as if not built yet
   ASSERT_FALSE(f.input.operations.wired(input::Op::GammaAdd));
   fx.press("Ctrl+KPPlus");
   ASSERT_FALSE(f.unwired.calls().empty());

@@ -20,6 +20,15 @@ inline std::vector<catalogue::SongRecord> JukeboxSongs() {
           Song("00001", "服務碼歌", "測試")};
 }
 
+// A mouse event at (x, y), logical pixels.
+inline InputEvent mouse(InputEvent::Type type, int x, int y) {
+  InputEvent e;
+  e.type = type;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
 struct JukeboxFixture : catalogue::CatalogueFixture {
   explicit JukeboxFixture(std::vector<catalogue::SongRecord> rows = JukeboxSongs())
       : CatalogueFixture(std::move(rows)) {}

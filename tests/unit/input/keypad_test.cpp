@@ -7,14 +7,6 @@
 namespace vocari::input {
 namespace {
 
-InputEvent mouse(InputEvent::Type type, int x, int y) {
-  InputEvent e;
-  e.type = type;
-  e.x = x;
-  e.y = y;
-  return e;
-}
-
 // The centre of key i in logical pixels.
 std::pair<int, int> centre_of(Form1& f, std::size_t i) {
   const osd::Caption& k = f.LblWordCar(i);

@@ -1,6 +1,8 @@
 // Song-number entry: digits, the fifth digit, service codes and the hide interval.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "input/number_entry.h"
 #include "jukebox_fixture.h"
 
@@ -88,15 +90,18 @@ TEST(NumberEntry, TheFirstNumberStopsTheIdleShowAndLaterOnesDoNot) {
   f.idle.DXInit();
   ASSERT_TRUE(fx.fake.midi.open);
   const int closes = fx.fake.midi.closes;
-  const std::size_t full_screens = f.unwired.count_of("FullScreen");
+  const auto full_screens = [&fx] {
+    return std::count(fx.fake.screen.calls.begin(), fx.fake.screen.calls.end(), "make_full_screen");
+  };
+  const auto before = full_screens();
   fx.type("10001");
   EXPECT_FALSE(fx.fake.midi.open) << "the background music stops for the first song";
   EXPECT_EQ(fx.fake.midi.closes, closes + 1);
-  EXPECT_EQ(f.unwired.count_of("FullScreen"), full_screens + 1);
+  EXPECT_EQ(full_screens(), before + 1);
   f.idle.DXInit();
   fx.type("10002");
   EXPECT_TRUE(fx.fake.midi.open) << "a second number leaves the music alone";
-  EXPECT_EQ(f.unwired.count_of("FullScreen"), full_screens + 2);
+  EXPECT_EQ(full_screens(), before + 2);
   EXPECT_EQ(f.queue.size(), 2u);
 }
 

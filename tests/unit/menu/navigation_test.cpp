@@ -95,8 +95,8 @@ TEST(MenuNavigation, ExitChoiceStopsAtBothEnds) {
   MenuFixture fx;
   fx.keys({"Ctrl+A", "Up", "Enter"});
   ASSERT_EQ(fx.state(), State::ExitDialog);
-  EXPECT_EQ(fx.f().ExitChoice, 0);
-  fx.press("Left");
+  EXPECT_EQ(fx.f().ExitChoice, 1) << "the dialog opens on 桌面";
+  fx.keys({"Left", "Left"});
   EXPECT_EQ(fx.f().ExitChoice, 0);
   fx.keys({"Right", "Right", "Right"});
   EXPECT_EQ(fx.f().ExitChoice, 2);
