@@ -14,6 +14,7 @@
 
 #include "integration/app/headless_fixture.h"
 #include "integration/remote/running_program.h"
+#include "platform/sqlite/sqlite_catalogue_store.h"
 
 namespace vocari {
 namespace {
@@ -124,7 +125,9 @@ TEST_F(RemoteEndToEnd, SearchBrowseAndTheRoomCode) {
   EXPECT_EQ(d["room_code_length"], room.size());
   EXPECT_GE(room.size(), 6u);
   EXPECT_GE(d["clients_seen"].get<int>(), 1);
-  EXPECT_EQ(d["songs_indexed"], 96);
+  const auto catalogue = sqlite::OpenSqliteCatalogue(install / "KTV.db", sqlite::OpenMode::Existing);
+  EXPECT_EQ(d["songs_indexed"].get<long long>(), static_cast<long long>(catalogue->RowCount()))
+      << "every song of the catalogue is searchable";
   EXPECT_EQ(program->dump().dump().find(room), std::string::npos) << "the dump never shows the room code";
 }
 
