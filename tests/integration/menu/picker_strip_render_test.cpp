@@ -29,6 +29,7 @@ TEST(PickerStripRender, CellBackgroundsAreSeeThroughAndTextsAndHighlightShow) {
   SDL_FreeSurface(pic);
   frame.picture = green.string();
   frame.picture_area = {0, 0, frame.logical_width, frame.logical_height};
+  frame.tone.clear();  // exact colours: no brightness table over the frame
 
   const CaptionDraw *strip = nullptr, *zoom = nullptr;
   for (const CaptionDraw& c : frame.captions) {
