@@ -1,6 +1,5 @@
 #pragma once
-// The record of calls that reached a feature not built yet (an operation nobody wired, or a
-// step of a pending feature's stand-in): the dump shows it as "unwired_calls", and tests see
+// The record of calls that reached an operation nobody wired: the dump shows it as "unwired_calls", and tests see
 // which of them a key reached. User-interface thread only.
 #include <cstddef>
 #include <deque>
@@ -30,18 +29,6 @@ class UnwiredCalls {
  private:
   std::deque<std::string> calls_;
   std::size_t count_ = 0;
-};
-
-// The base of a stand-in for a feature not built yet: its steps only note their calls.
-class StandIn {
- public:
-  explicit StandIn(UnwiredCalls& unwired) : unwired_(unwired) {}
-
- protected:
-  void note(std::string_view step) { unwired_.note(step); }
-
- private:
-  UnwiredCalls& unwired_;
 };
 
 }  // namespace vocari

@@ -32,6 +32,10 @@ done
 cp -r "$prefix/share/vocari/demo" "$tmp/home"
 "$prefix/bin/vocari-catalogue" --install-folder "$tmp/home" stats > "$tmp/stats.txt" || fail "catalogue stats"
 grep -q "國語" "$tmp/stats.txt" || fail "stats lists no Mandarin songs"
+if [ ! -d "$prefix/share/vocari/demo/SONGS" ]; then
+  echo "installed; the demo songs are not built (target demo_media), so the installed jukebox is not played"
+  exit 0
+fi
 mkdir -m 700 "$tmp/run"
 printf 'wait 4\ntype 12341\nwait 2\ndump\nquit\n' > "$tmp/script.txt"
 XDG_RUNTIME_DIR="$tmp/run" XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config" \

@@ -3,6 +3,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -88,6 +90,8 @@ TEST_F(ExitPopupRun, CancelLeavesItRunning) {
 // The popup opens where the pointer is parked (left edge, row 598 at 800x600) and opens upwards;
 // its submenus open to the right. The points clicked are checked against the dump's rectangles.
 TEST_F(ExitPopupRun, TheKeyUpItemOfThePopupRaisesTheKeyAsF5Does) {
+  if (!std::filesystem::exists(install.path() / "SONGS"))
+    GTEST_SKIP() << "build the demo songs (target demo_media) first";
   const fs::path shot = work / "popup.png";
   // After the item, F6 takes the key back down and F5 must bring it to the same value again.
   const RunResult r =

@@ -2,11 +2,13 @@
 // and an HTTP client on 127.0.0.1 acting as the phones.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <fstream>
 #include <future>
@@ -132,6 +134,8 @@ TEST_F(RemoteEndToEnd, SearchBrowseAndTheRoomCode) {
 }
 
 TEST_F(RemoteEndToEnd, ReservationsGoTheWayATypedNumberGoes) {
+  if (!std::filesystem::exists(install.path() / "SONGS"))
+    GTEST_SKIP() << "build the demo songs (target demo_media) first";
   const json first = post("/api/reserve", R"({"code":"12340"})");
   EXPECT_EQ(first["result"], "queued") << first;
   EXPECT_EQ(first["message"], "12340 雨");
@@ -152,6 +156,8 @@ TEST_F(RemoteEndToEnd, ReservationsGoTheWayATypedNumberGoes) {
 }
 
 TEST_F(RemoteEndToEnd, LiveUpdatesAndControls) {
+  if (!std::filesystem::exists(install.path() / "SONGS"))
+    GTEST_SKIP() << "build the demo songs (target demo_media) first";
   const std::uint64_t rev = get("/api/queue")["revision"];
   auto update = std::async(std::launch::async, [&] {
     httplib::Client waiting("127.0.0.1", port);
@@ -194,6 +200,8 @@ int connect_to(int port) {
 }
 
 TEST_F(RemoteEndToEnd, BadRequestsGetClearErrorsAndTheJukeboxPlaysOn) {
+  if (!std::filesystem::exists(install.path() / "SONGS"))
+    GTEST_SKIP() << "build the demo songs (target demo_media) first";
   EXPECT_EQ(post("/api/reserve", "{not json", 400)["error"].is_string(), true);
   EXPECT_EQ(post("/api/reserve", std::string(1 << 20, 'x'), 413)["error"], "request too large");
   EXPECT_EQ(get("/api/nothing", 404)["error"], "no such page");
