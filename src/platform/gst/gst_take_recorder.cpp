@@ -109,6 +109,8 @@ GstBusSyncReply GstTakeRecorder::on_message(GstBus*, GstMessage* message, gpoint
   auto* r = static_cast<GstTakeRecorder*>(self);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) r->lost_.store(true, std::memory_order_release);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) r->ended_.store(true, std::memory_order_release);
+  // A dropped message is the handler's to release: it holds its sender, the whole pipeline.
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 

@@ -94,6 +94,8 @@ InputLevel GstWaveIn::level() const {
 GstBusSyncReply GstWaveIn::on_message(GstBus*, GstMessage* message, gpointer self) {
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
     static_cast<GstWaveIn*>(self)->failed_.store(true, std::memory_order_release);
+  // A dropped message is the handler's to release: it holds its sender, the whole pipeline.
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
