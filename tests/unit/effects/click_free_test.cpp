@@ -17,25 +17,6 @@
 namespace vocari::dsp::testing {
 namespace {
 
-enum Index {
-  kPitch,
-  kTempo,
-  kCompressor,
-  k3D,
-  kOrder,
-  kBass,
-  kDownMix,
-  kNotch,
-  kHighPass,
-  kLowPass,
-  kPhase,
-  kDynAmp,
-  kBandPass,
-  kEcho,
-  kTreble,
-  kAmplify
-};
-
 constexpr double kChangeAt = 0.5;  // seconds
 constexpr double kLength = 1.5;
 

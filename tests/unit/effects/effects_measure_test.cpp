@@ -13,26 +13,6 @@
 namespace vocari::dsp::testing {
 namespace {
 
-// Chain indices as loaded by the player.
-enum Index {
-  kPitch,
-  kTempo,
-  kCompressor,
-  k3D,
-  kOrder,
-  kBass,
-  kDownMix,
-  kNotch,
-  kHighPass,
-  kLowPass,
-  kPhase,
-  kDynAmp,
-  kBandPass,
-  kEcho,
-  kTreble,
-  kAmplify
-};
-
 // Gain in dB that the chain gives a tone of `freq` Hz (amplitude `level`, both channels, measured on
 // the left over the last second of two).
 double tone_gain_db(LoadedChain& c, double freq, float level = 0.25f) {

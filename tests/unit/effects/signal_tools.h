@@ -69,6 +69,26 @@ inline double frequency(const Stereo& s, int ch, double from, double to) {
   return (crossings - 1) * kRate / (last - first);
 }
 
+// Chain indices as loaded by the player (the order of kChainOrder).
+enum Index {
+  kPitch,
+  kTempo,
+  kCompressor,
+  k3D,
+  kOrder,
+  kBass,
+  kDownMix,
+  kNotch,
+  kHighPass,
+  kLowPass,
+  kPhase,
+  kDynAmp,
+  kBandPass,
+  kEcho,
+  kTreble,
+  kAmplify
+};
+
 // The sixteen effects in the order the player loads them.
 inline constexpr int kChainOrder[16] = {15, 18, 4, 17, 3, 20, 5, 12, 10, 11, 13, 6, 2, 7, 19, 1};
 
