@@ -56,7 +56,7 @@ test-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCARI_SANITIZE=thread -DVOCARI_DEMO_MEDIA=OFF
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target vocari_unit_tests vocari_integration_tests
 	TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/tests/integration/effects/tsan.supp \
-	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -R '^(DspFilter|DspElementThreads|PulledAudio|FluidMidiThreads|RemoteApiThreads)\.'
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -R '^(DspFilter|DspElementThreads|PulledAudio|FluidMidiThreads|RemoteApiThreads|WaveInThreads)\.'
 
 bench: build
 	cmake --build $(BUILD) --target vocari_bench -j$(JOBS)

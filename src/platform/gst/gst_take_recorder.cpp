@@ -93,10 +93,12 @@ TakeStart GstTakeRecorder::Start(const std::filesystem::path& scratch) {
   GstBus* bus = gst_element_get_bus(pipeline_);
   gst_bus_set_sync_handler(bus, &GstTakeRecorder::on_message, this, nullptr);
   gst_object_unref(bus);
+  handover::publish();
   // Without a microphone there is no take, not a take of the music alone.
   if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ||
       !starts_flowing(pipeline_, lost_)) {
     release_pipeline(pipeline_);
+    handover::collect();
     std::error_code ec;
     std::filesystem::remove(scratch_, ec);
     return TakeStart::NoDevice;
@@ -107,8 +109,10 @@ TakeStart GstTakeRecorder::Start(const std::filesystem::path& scratch) {
 // Streaming thread: flags only.
 GstBusSyncReply GstTakeRecorder::on_message(GstBus*, GstMessage* message, gpointer self) {
   auto* r = static_cast<GstTakeRecorder*>(self);
+  handover::enter();
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) r->lost_.store(true, std::memory_order_release);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) r->ended_.store(true, std::memory_order_release);
+  handover::leave();
   // A dropped message is the handler's to release: it holds its sender, the whole pipeline.
   gst_message_unref(message);
   return GST_BUS_DROP;
@@ -124,6 +128,7 @@ bool GstTakeRecorder::finish() {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   release_pipeline(pipeline_);
+  handover::collect();
   return ended_.load(std::memory_order_acquire);
 }
 

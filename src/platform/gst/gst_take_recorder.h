@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gst/gst_wave_in.h"
 #include "platform/wave_in.h"
 
 namespace vocari::gst {

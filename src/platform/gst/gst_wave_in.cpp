@@ -52,7 +52,6 @@ bool GstWaveIn::Start() {
   if (pipeline_) return running();
   window_peak_ = 0;
   window_frames_ = 0;
-  windows_ = packed_.load(std::memory_order_relaxed) >> 8;
   failed_.store(false, std::memory_order_relaxed);
   const std::string description = std::string("audiomixer name=mic ! ") + kMicFormat +
                                   " ! fakesink name=level sync=true async=false " +
@@ -69,6 +68,7 @@ bool GstWaveIn::Start() {
   gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &GstWaveIn::on_buffer, this, nullptr);
   gst_object_unref(pad);
   gst_object_unref(sink);
+  handover::publish();
   // A live input never prerolls, so this returns without waiting for the device.
   if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ||
       !starts_flowing(pipeline_, failed_)) {
@@ -81,6 +81,7 @@ bool GstWaveIn::Start() {
 void GstWaveIn::Stop() {
   if (!pipeline_) return;
   release_pipeline(pipeline_);
+  handover::collect();
 }
 
 bool GstWaveIn::running() const { return pipeline_ && !failed_.load(std::memory_order_acquire); }
@@ -92,8 +93,12 @@ InputLevel GstWaveIn::level() const {
 
 // Streaming thread: only a flag; the user-interface thread sees it through running().
 GstBusSyncReply GstWaveIn::on_message(GstBus*, GstMessage* message, gpointer self) {
-  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
-    static_cast<GstWaveIn*>(self)->failed_.store(true, std::memory_order_release);
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+    auto* in = static_cast<GstWaveIn*>(self);
+    handover::enter();
+    in->failed_.store(true, std::memory_order_release);
+    handover::leave();
+  }
   // A dropped message is the handler's to release: it holds its sender, the whole pipeline.
   gst_message_unref(message);
   return GST_BUS_DROP;
@@ -103,8 +108,10 @@ GstPadProbeReturn GstWaveIn::on_buffer(GstPad*, GstPadProbeInfo* info, gpointer 
   GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
   GstMapInfo map;
   if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-    static_cast<GstWaveIn*>(self)->measure(reinterpret_cast<const std::int16_t*>(map.data),
-                                           map.size / sizeof(std::int16_t));
+    auto* in = static_cast<GstWaveIn*>(self);
+    handover::enter();
+    in->measure(reinterpret_cast<const std::int16_t*>(map.data), map.size / sizeof(std::int16_t));
+    handover::leave();
     gst_buffer_unmap(buffer, &map);
   }
   return GST_PAD_PROBE_OK;
@@ -118,8 +125,8 @@ void GstWaveIn::measure(const std::int16_t* samples, std::size_t count) {
       if (level > window_peak_) window_peak_ = level;
     }
     if (++window_frames_ == kWindowFrames) {
-      ++windows_;
-      packed_.store(windows_ << 8 | static_cast<std::uint64_t>(window_peak_), std::memory_order_release);
+      const std::uint64_t window = (packed_.load(std::memory_order_relaxed) >> 8) + 1;
+      packed_.store(window << 8 | static_cast<std::uint64_t>(window_peak_), std::memory_order_release);
       window_peak_ = 0;
       window_frames_ = 0;
     }

@@ -28,6 +28,21 @@ std::string microphone_branches(const std::filesystem::path& audio_in, const std
 // True when it flows. User-interface thread.
 bool starts_flowing(GstElement* pipeline, const std::atomic<bool>& failed);
 
+// Marks the hand-over of objects between their owner and GStreamer's streaming threads so that
+// ThreadSanitizer can follow it: those threads come from GLib's pool and are handed work through
+// GLib's own queues, which it cannot see. The owner publishes before its pipeline plays and
+// collects after it stopped; a streaming callback enters before it touches the object and leaves
+// after. One constant-initialised counter for every object (its own construction would be an
+// unordered write), changed by read-modify-writes so that every leave is collected.
+namespace handover {
+inline constinit std::atomic<std::uint64_t> sequence{0};
+inline void mark() { sequence.fetch_add(1, std::memory_order_acq_rel); }
+inline void publish() { mark(); }
+inline void collect() { mark(); }
+inline void enter() { mark(); }
+inline void leave() { mark(); }
+}  // namespace handover
+
 // Stops `pipeline`, detaches its bus's sync handler and releases it; null afterwards.
 void release_pipeline(GstElement*& pipeline);
 
@@ -55,10 +70,9 @@ class GstWaveIn final : public WaveIn {
   // The last window: its number shifted left by 8, its peak in the low 8 bits.
   std::atomic<std::uint64_t> packed_{0};
   std::atomic<bool> failed_{false};
-  // Streaming thread only (reset while no pipeline runs).
+  // The window being measured: the streaming thread's, reset by Start while no pipeline runs.
   int window_peak_ = 0;
   std::int64_t window_frames_ = 0;
-  std::uint64_t windows_ = 0;
 };
 
 }  // namespace vocari::gst
