@@ -49,7 +49,8 @@ test-asan: setup
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
-# The code shared with GStreamer's streaming threads (the DSP chain and its element) under
+# The code shared with GStreamer's streaming threads (the DSP chain and its element, the pulled audio, the
+# synthesiser, the remote's server threads, the microphone and the takes) under
 # ThreadSanitizer. GLib's own synchronisation is invisible to it: see the suppressions file.
 TSAN_BUILD ?= build-tsan
 test-tsan: setup
