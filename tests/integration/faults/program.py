@@ -49,7 +49,8 @@ class Run:
         self.install = self.root / "install"
         self.work = self.root / "work"
         self.work.mkdir()
-        shutil.copytree(BIN / "demo", self.install)
+        # The catalogue names the songs where the build put them; they are not copied.
+        shutil.copytree(BIN / "demo", self.install, ignore=shutil.ignore_patterns("SONGS"))
         for suffix in ("-wal", "-shm"):
             (self.install / f"KTV.db{suffix}").unlink(missing_ok=True)
         self.proc = None
