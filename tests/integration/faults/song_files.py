@@ -23,7 +23,7 @@ class SongFiles(unittest.TestCase):
             shutil.copy(BIN / "demo" / "SONGS" / name, copies[code])
             r.sql("UPDATE KTV SET KtvPath = ? WHERE KtvCode = ?", (str(copies[code]), code))
         r.start(f"wait 2\ntype {DEMO_SONG}\nwait 2\ntype {DELETED}\ntype {REPLACED}\ntype {AFTER}\nwait 1\ndump\n"
-                "wait 1\nkey D\nwait 20\ndump\nquit\n")
+                "wait 1\nkey D\nwait 22\ndump\nquit\n")
         queued = r.wait_for_dumps(1)[0]
         copies[DELETED].unlink()
         copies[REPLACED].write_bytes(b"not a video any more\n" * 1000)
