@@ -56,6 +56,10 @@ class TakeRecorder {
   // that name. False (and nothing moved) when no take runs or it cannot be completed. Waits a
   // bounded time. User-interface thread.
   virtual bool Save(const std::filesystem::path& file) = 0;
+  // A take left at `scratch` by a run that was killed: completes its WAV sizes from its length
+  // and moves it to `file`. False when there is none; one holding no WAV is removed.
+  // User-interface thread, while no take runs.
+  virtual bool SaveLeftover(const std::filesystem::path& scratch, const std::filesystem::path& file) = 0;
   virtual bool recording() const = 0;
   // The input stopped delivering during the take (a device that went away). User-interface thread.
   virtual bool input_lost() const = 0;

@@ -99,7 +99,10 @@ void Recorder::unload() {
 }
 
 void Recorder::cmdRecord_Click() {
-  const TakeStart started = takes_.Start(RecordingFolder() / kScratchName);
+  const auto scratch = RecordingFolder() / kScratchName;
+  // A take of a run that was killed is saved first, under the next number, not written over.
+  if (takes_.SaveLeftover(scratch, RecordingFolder() / TakeFileName(RecordFileCounter + 1))) ++RecordFileCounter;
+  const TakeStart started = takes_.Start(scratch);
   if (started == TakeStart::FormatRefused)
     f_.boxes.MsgBox("設定參數有錯誤", BoxIcon::None, "Vocari");  // a plain box with the program's name
   tmrStatus_.set_Enabled(true);

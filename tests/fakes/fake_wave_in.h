@@ -56,6 +56,13 @@ class FakeTakeRecorder final : public TakeRecorder {
     saved.push_back(file);
     return true;
   }
+  bool SaveLeftover(const std::filesystem::path& scratch_file, const std::filesystem::path& file) override {
+    std::error_code ec;
+    if (!std::filesystem::exists(scratch_file, ec)) return false;
+    std::filesystem::rename(scratch_file, file, ec);
+    if (!ec) saved.push_back(file);
+    return !ec;
+  }
   bool recording() const override { return running; }
   bool input_lost() const override { return running && lost; }
   TakeStatus status() const override { return {1000, 176400, 2, 16, 176400}; }

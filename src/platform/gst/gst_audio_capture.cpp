@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/gst/gst_media_graph.h"
+#include "platform/gst/gst_take_recorder.h"
 
 namespace vocari::gst {
 
@@ -12,7 +13,7 @@ constexpr CaptureInput kInputs[] = {CaptureInput::Songs, CaptureInput::Sounds, C
 }  // namespace
 
 GstAudioCapture::GstAudioCapture(std::filesystem::path wav)
-    : wav_(std::move(wav)), channel_("vocari-speakers-" + std::to_string(::getpid())) {
+    : wav_(std::move(wav)), part_(wav_.string() + ".part"), channel_("vocari-speakers-" + std::to_string(::getpid())) {
   ensure_initialised();
 }
 
@@ -29,7 +30,7 @@ std::string GstAudioCapture::channel(CaptureInput input) const {
 
 bool GstAudioCapture::start() {
   GError* err = nullptr;
-  gchar* location = g_strescape(wav_.c_str(), nullptr);
+  gchar* location = g_strescape(part_.c_str(), nullptr);
   // Each input gives silence while its source is quiet, so the mixer always has all three and
   // the file keeps real time. The mixer adds the inputs as a sound card would (clipping at full
   // scale).
@@ -80,6 +81,9 @@ void GstAudioCapture::finish() {
   gst_element_set_state(pipeline_, GST_STATE_NULL);
   gst_object_unref(pipeline_);
   pipeline_ = nullptr;
+  // Sizes from the length written, also when the end did not arrive in time.
+  std::error_code ec;
+  if (complete_wav_sizes(part_)) std::filesystem::rename(part_, wav_, ec);
 }
 
 }  // namespace vocari::gst

@@ -145,6 +145,18 @@ bool GstTakeRecorder::Save(const std::filesystem::path& file) {
   return saved;
 }
 
+bool GstTakeRecorder::SaveLeftover(const std::filesystem::path& scratch, const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(scratch, ec)) return false;
+  std::error_code moved;
+  if (complete_wav_sizes(scratch))
+    std::filesystem::rename(scratch, file, moved);
+  else
+    moved = std::make_error_code(std::errc::invalid_argument);
+  if (moved) std::filesystem::remove(scratch, ec);
+  return !moved;
+}
+
 TakeStatus GstTakeRecorder::status() const {
   TakeStatus s;
   if (!pipeline_) return s;

@@ -33,6 +33,7 @@ class GstTakeRecorder final : public TakeRecorder {
 
   TakeStart Start(const std::filesystem::path& scratch) override;
   bool Save(const std::filesystem::path& file) override;
+  bool SaveLeftover(const std::filesystem::path& scratch, const std::filesystem::path& file) override;
   bool recording() const override { return pipeline_ != nullptr; }
   bool input_lost() const override { return pipeline_ && lost_.load(std::memory_order_acquire); }
   TakeStatus status() const override;

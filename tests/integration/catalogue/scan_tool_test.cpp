@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,22 @@ std::vector<SongRecord> Rows(const fs::path& install) {
   std::vector<SongRecord> rows;
   store->ForEachRow([&](const SongRecord& r) { rows.push_back(r); });
   return rows;
+}
+
+std::string IntegrityCheck(const fs::path& db) {
+  sqlite3* handle = nullptr;
+  std::string result;
+  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        handle, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+          return 0;
+        },
+        &result, nullptr);
+  }
+  sqlite3_close(handle);
+  return result;
 }
 
 class ScanTool : public ::testing::Test {
@@ -118,7 +135,7 @@ TEST_F(ScanTool, AKilledOrInterruptedScanLeavesTheCatalogueAsItWas) {
     WriteTaggedWav(many / std::to_string(i % 20) / ("歌" + std::to_string(i) + ".wav"), "歌 " + std::to_string(i),
                    "歌手");
   }
-  for (const int signal : {SIGKILL, SIGINT}) {
+  for (const int signal : {SIGKILL, SIGINT, SIGTERM}) {
     const auto [status, printed] = ScanAndSignal(install, many, signal);
     if (status == -2) GTEST_SKIP() << "the scan ended before it could be interrupted:\n" << printed;
     if (signal == SIGKILL) {
@@ -129,6 +146,7 @@ TEST_F(ScanTool, AKilledOrInterruptedScanLeavesTheCatalogueAsItWas) {
       EXPECT_NE(printed.find("interrupted: the catalogue is unchanged"), std::string::npos) << printed;
     }
     EXPECT_EQ(Rows(install), before) << "after signal " << signal;
+    EXPECT_EQ(IntegrityCheck(sqlite::CatalogueDbPath(install)), "ok") << "after signal " << signal;
   }
   std::string out;
   ASSERT_EQ(Tool(install, "scan '" + many.string() + "' '" + (work_ / "first").string() + "'", &out), 0) << out;

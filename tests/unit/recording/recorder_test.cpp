@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "fakes/temp_folder.h"
 #include "unit/recording/recording_fixture.h"
 
 namespace vocari::recording {
@@ -128,6 +129,22 @@ TEST(Recorder, MissingDeviceRecordsNothingAndKeepsTheNumbering) {
   EXPECT_EQ(t.f().LblTitle3.text(), "【錄音進行..2次】");
   t.press("Ctrl+K");
   EXPECT_TRUE(whole_wav(take(t, 1)));
+}
+
+// A killed run leaves its take in the scratch file: the next take saves it under the next
+// number before it starts, so the new take does not write over it.
+TEST(Recorder, ATakeLeftByAKilledRunIsSavedBeforeTheNextTakeStarts) {
+  Fx t;
+  t.play_song();
+  const auto folder = t.f().recorder.RecordingFolder();
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / ".take.wav.part") << "the take of a killed run";
+  t.press("Ctrl+K");
+  t.press("Ctrl+K");
+  EXPECT_EQ(fakes::TempFolder::read(take(t, 1)), "the take of a killed run");
+  EXPECT_TRUE(whole_wav(take(t, 2)));
+  EXPECT_EQ(t.f().recorder.RecordFileCounter, 2);
+  EXPECT_FALSE(std::filesystem::exists(folder / ".take.wav.part"));
 }
 
 TEST(Recorder, RefusedFormatShowsTheBoxAndRecordsAnyway) {
