@@ -97,27 +97,16 @@ class Actions:
 class Run:
     def __init__(self, args, program):
         self.args, self.p = args, program
-        self.faults, self.dumps, self.vetoed, self.sent = [], 0, 0, 0
-        self.keyready = vd.KeyReadyWatch()
+        self.vetoed, self.sent = 0, 0
+        self.checks = vd.CheckedDumps(program, args.stuck_seconds, args.answer_timeout, lambda: f"action {self.sent}")
+        self.faults, self.fault = self.checks.faults, self.checks.fault
         self.last = None
         self.songs_seen = set()
         self.media_states = {}
         self.trace = None  # one line of the main fields per dump
 
-    def fault(self, text):
-        text = f"[action {self.sent}] {text}"
-        self.faults.append(text)
-        print("FAULT", text, flush=True)
-
     def dump(self):
-        d = self.p.dump(timeout=self.args.answer_timeout)
-        self.dumps += 1
-        for f in vd.check_invariants(d):
-            self.fault(f)
-        stuck = self.keyready.see(d, time.monotonic())
-        if stuck > self.args.stuck_seconds:
-            self.fault(f"KeyReady False for {stuck:.0f} s")
-            self.keyready.false_since = None  # report once per stretch
+        d = self.checks.take()
         if d.get("media", {}).get("path"):
             self.songs_seen.add(d["media"]["path"])
         if self.trace:
@@ -172,6 +161,8 @@ def parse_args():
     p.add_argument("--stuck-seconds", type=float, default=15.0,
                    help="longest time KeyReady may stay False (the longest operation)")
     p.add_argument("--answer-timeout", type=float, default=60.0, help="seconds a dump may take to come back")
+    p.add_argument("--time-limit", type=float, default=None,
+                   help="stop sending after this many seconds and report the run as incomplete")
     return p.parse_args()
 
 
@@ -198,13 +189,16 @@ def main():
     program = vd.Program(binary, install, out, env=SANITIZER_ENV, replay_log=out / "sent.txt")
     run = Run(args, program)
     run.trace = open(out / "dumps.jsonl", "w", encoding="utf-8")
-    exit_status = None
+    exit_status, incomplete = None, False
     try:
         program.wait_ready(args.answer_timeout)
         run.dump()
         if codes:
             program.send(f"type {codes[0]}")
         while run.sent < args.chords:
+            if args.time_limit and time.monotonic() - t0 > args.time_limit:
+                incomplete = True
+                break
             run.do(actions.next())
             if run.sent % args.dump_every == 0:
                 d = run.dump()
@@ -232,9 +226,9 @@ def main():
             run.fault(f"stderr: {marker} (see {program.stderr_path})")
     took = time.monotonic() - t0
     print(f"random_keys: seed {seed}; {run.sent} actions in {took:.0f} s ({run.sent / took:.0f}/s); "
-          f"{run.dumps} dumps ({run.media_states}); {run.vetoed} exits turned away; "
+          f"{run.checks.count} dumps ({run.media_states}); {run.vetoed} exits turned away; "
           f"{len(run.songs_seen)} songs seen; "
-          f"longest KeyReady False {run.keyready.longest:.1f} s; dropped keys "
+          f"longest KeyReady False {run.checks.keyready.longest:.1f} s; dropped keys "
           f"{run.last.get('dropped_keys') if run.last else '?'}; exit status {exit_status}")
     print(f"random_keys: lines sent in {out / 'sent.txt'}, the main fields of each dump in "
           f"{out / 'dumps.jsonl'}, program errors in {program.stderr_path}")
@@ -243,6 +237,9 @@ def main():
         for line in stderr.splitlines()[-30:]:
             print("  stderr:", line)
         return 1
+    if incomplete:
+        print(f"INCOMPLETE: time limit reached after {run.sent} of {args.chords} actions, no fault")
+        return 2
     print("PASS")
     return 0
 

@@ -77,29 +77,17 @@ class Soak:
     def __init__(self, args, program, codes, broken_codes, rng):
         self.args, self.p, self.codes, self.broken, self.rng = args, program, codes, broken_codes, rng
         self.songs = [0]  # songs started, shared with the sampler
+        self.checks = vd.CheckedDumps(program, args.stuck_seconds, 60, lambda: f"song {self.songs[0]}")
+        self.faults = self.checks.faults
+        self.fault = self.checks.fault
         self.last_path = None
-        self.faults = []
-        self.keyready = vd.KeyReadyWatch()
         self.last_dump = None
-        self.dumps = 0
         self.vetoed = 0
         self.broken_queued = 0
         self.broken_typed_at = []  # wall-clock times a broken song was typed into an empty queue
 
-    def fault(self, text):
-        stamp = f"[song {self.songs[0]}] {text}"
-        if stamp not in self.faults:
-            self.faults.append(stamp)
-            print("FAULT", stamp, flush=True)
-
     def dump(self):
-        d = self.p.dump(timeout=60)
-        self.dumps += 1
-        for f in vd.check_invariants(d):
-            self.fault(f)
-        stuck = self.keyready.see(d, time.monotonic())
-        if stuck > self.args.stuck_seconds:
-            self.fault(f"KeyReady False for {stuck:.0f} s")
+        d = self.checks.take()
         path = d.get("media", {}).get("path") or None
         if path and path != self.last_path:
             self.songs[0] += 1
@@ -321,8 +309,8 @@ def main():
         plot(rows, out / "soak.png", args, soak.songs[0])
     summary = [f"seed {seed}; songs played {soak.songs[0]} of {args.songs} ({args.seconds:g} s each, "
                f"{len(broken_codes)} broken, {soak.broken_queued} of them queued); "
-               f"{soak.dumps} dumps, {soak.vetoed} exit choices turned into Esc; "
-               f"longest KeyReady False {soak.keyready.longest:.1f} s; "
+               f"{soak.checks.count} dumps, {soak.vetoed} exit choices turned into Esc; "
+               f"longest KeyReady False {soak.checks.keyready.longest:.1f} s; "
                f"run {time.monotonic() - t0:.0f} s; exit status {exit_status}",
                f"error log: {len(log)} entries, {len(unexpected)} not about a broken song",
                *lines,

@@ -265,6 +265,32 @@ class KeyReadyWatch:
         return stuck
 
 
+class CheckedDumps:
+    """Takes dumps and checks each: the invariants, and KeyReady not False for longer than the
+    longest operation. `where()` says where in the run a fault was seen."""
+
+    def __init__(self, program, stuck_seconds, answer_timeout, where):
+        self.p, self.stuck_seconds, self.answer_timeout, self.where = program, stuck_seconds, answer_timeout, where
+        self.faults, self.count, self.keyready = [], 0, KeyReadyWatch()
+
+    def fault(self, text):
+        text = f"[{self.where()}] {text}"
+        if text not in self.faults:
+            self.faults.append(text)
+            print("FAULT", text, flush=True)
+
+    def take(self):
+        d = self.p.dump(timeout=self.answer_timeout)
+        self.count += 1
+        for f in check_invariants(d):
+            self.fault(f)
+        stuck = self.keyready.see(d, time.monotonic())
+        if stuck > self.stuck_seconds:
+            self.fault(f"KeyReady False for {stuck:.0f} s")
+            self.keyready.false_since = None  # once per stretch
+        return d
+
+
 def fit_slope(xs, ys):
     """Least-squares slope of ys over xs (0 when there are fewer than two distinct xs)."""
     n = len(xs)
