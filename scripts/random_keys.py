@@ -15,7 +15,6 @@ sent.txt, which the program also takes as it is (`vocari --headless --script sen
 """
 
 import argparse
-import json
 import random
 import re
 import shutil
@@ -95,28 +94,20 @@ class Actions:
 
 
 class Run:
-    def __init__(self, args, program):
+    def __init__(self, args, program, trace_path):
         self.args, self.p = args, program
         self.vetoed, self.sent = 0, 0
-        self.checks = vd.CheckedDumps(program, args.stuck_seconds, args.answer_timeout, lambda: f"action {self.sent}")
+        self.checks = vd.CheckedDumps(program, args.stuck_seconds, args.answer_timeout, lambda: f"action {self.sent}",
+                                      trace_path)
         self.faults, self.fault = self.checks.faults, self.checks.fault
         self.last = None
         self.songs_seen = set()
         self.media_states = {}
-        self.trace = None  # one line of the main fields per dump
 
     def dump(self):
         d = self.checks.take()
         if d.get("media", {}).get("path"):
             self.songs_seen.add(d["media"]["path"])
-        if self.trace:
-            box = d.get("message_box", {})
-            self.trace.write(json.dumps({
-                "t": round(time.monotonic(), 2), "action": self.sent, "KeyReady": d.get("KeyReady"),
-                "box": box.get("title") if box.get("open") else None, "menu": d.get("menu", {}).get("state"),
-                "media": d.get("media", {}).get("state"), "path": d.get("media", {}).get("path"),
-                "QueueCount": d.get("QueueCount"), "dropped_keys": d.get("dropped_keys"),
-                "LblTitle": d.get("LblTitle", {}).get("text")}, ensure_ascii=False) + "\n")
         state = "playing" if d.get("playing") else "paused" if d.get("paused") else "no song"
         self.media_states[state] = self.media_states.get(state, 0) + 1
         self.last = d
@@ -187,8 +178,7 @@ def main():
 
     t0 = time.monotonic()
     program = vd.Program(binary, install, out, env=SANITIZER_ENV, replay_log=out / "sent.txt")
-    run = Run(args, program)
-    run.trace = open(out / "dumps.jsonl", "w", encoding="utf-8")
+    run = Run(args, program, out / "dumps.jsonl")
     exit_status, incomplete = None, False
     try:
         program.wait_ready(args.answer_timeout)
@@ -217,7 +207,7 @@ def main():
         run.fault(f"program gone: {e}")
     finally:
         exit_status = program.quit(timeout=max(60.0, args.answer_timeout))
-        run.trace.close()
+        run.checks.close()
     if exit_status != 0:
         run.fault(f"exit status {exit_status}")
     stderr = program.stderr_path.read_text(errors="replace")

@@ -74,10 +74,11 @@ class Sampler(threading.Thread):
 
 
 class Soak:
-    def __init__(self, args, program, codes, broken_codes, rng):
+    def __init__(self, args, program, codes, broken_codes, rng, trace_path):
         self.args, self.p, self.codes, self.broken, self.rng = args, program, codes, broken_codes, rng
         self.songs = [0]  # songs started, shared with the sampler
-        self.checks = vd.CheckedDumps(program, args.stuck_seconds, 60, lambda: f"song {self.songs[0]}")
+        self.checks = vd.CheckedDumps(program, args.stuck_seconds, 60, lambda: f"song {self.songs[0]}",
+                                      trace_path)
         self.faults = self.checks.faults
         self.fault = self.checks.fault
         self.last_path = None
@@ -258,7 +259,7 @@ def main():
     codes = [c for c, kind, _ in listed if kind != "BROKEN"]
 
     program = vd.Program(build / "vocari", install, out, replay_log=out / "sent.txt")
-    soak = Soak(args, program, codes, broken_codes, rng)
+    soak = Soak(args, program, codes, broken_codes, rng, out / "dumps.jsonl")
     sampler = Sampler(program, args.sample_every, soak.songs)
     sampler.start()
     deadline = time.monotonic() + args.songs * (args.seconds + 12) * 2 + 120
@@ -287,6 +288,7 @@ def main():
         sampler.stop.set()
         sampler.join()
         exit_status = program.quit(timeout=60)
+        soak.checks.close()
     if exit_status != 0:
         soak.fault(f"exit status {exit_status}")
 
@@ -318,7 +320,7 @@ def main():
                "PASS" if not soak.faults else "FAIL"]
     (out / "summary.txt").write_text("\n".join(summary) + "\n", encoding="utf-8")
     print("\n".join(summary))
-    print(f"soak: results in {out} (soak.csv, soak.png, summary.txt, sent.txt, stderr.txt)")
+    print(f"soak: results in {out} (soak.csv, soak.png, summary.txt, sent.txt, dumps.jsonl, stderr.txt)")
     return 0 if not soak.faults else 1
 
 

@@ -269,9 +269,16 @@ class CheckedDumps:
     """Takes dumps and checks each: the invariants, and KeyReady not False for longer than the
     longest operation. `where()` says where in the run a fault was seen."""
 
-    def __init__(self, program, stuck_seconds, answer_timeout, where):
+    def __init__(self, program, stuck_seconds, answer_timeout, where, trace_path=None):
         self.p, self.stuck_seconds, self.answer_timeout, self.where = program, stuck_seconds, answer_timeout, where
         self.faults, self.count, self.keyready = [], 0, KeyReadyWatch()
+        # One line of the main fields per dump, to see what led to a fault.
+        self.trace = open(trace_path, "w", encoding="utf-8") if trace_path else None
+
+    def close(self):
+        if self.trace:
+            self.trace.close()
+            self.trace = None
 
     def fault(self, text):
         text = f"[{self.where()}] {text}"
@@ -282,6 +289,15 @@ class CheckedDumps:
     def take(self):
         d = self.p.dump(timeout=self.answer_timeout)
         self.count += 1
+        if self.trace:
+            box, media = d.get("message_box", {}), d.get("media", {})
+            self.trace.write(json.dumps({
+                "t": round(time.monotonic(), 2), "where": self.where(), "KeyReady": d.get("KeyReady"),
+                "box": box.get("title") if box.get("open") else None, "menu": d.get("menu", {}).get("state"),
+                "media": media.get("state"), "path": media.get("path"), "QueueCount": d.get("QueueCount"),
+                "TxtSongSum": d.get("TxtSongSum"), "LstSong": d.get("LstSong"), "RandomPlaying": d.get("RandomPlaying"),
+                "Check2": d.get("Check2"), "dropped_keys": d.get("dropped_keys"),
+                "LblTitle": d.get("LblTitle", {}).get("text")}, ensure_ascii=False) + "\n")
         for f in check_invariants(d):
             self.fault(f)
         stuck = self.keyready.see(d, time.monotonic())
