@@ -43,6 +43,8 @@ class Invariants(unittest.TestCase):
             ("LoveBarOpen", with_changes(LoveBarOpen=-1)),
             ("exit dialog shown", with_changes(exit_dialog={"visible": True, "ExitChoice": 1})),
             ("picker frmSinger", with_changes(pickers={**GOOD["pickers"], "frmSinger": {"visible": True}})),
+            ("picker FrmLoveSong", with_changes(pickers={**GOOD["pickers"], "FrmLoveSong": {"visible": True}},
+                                                menu={"state": "SingerPicker", "beneath": "SingerPicker"})),
             ("not carried out", with_changes(unwired_calls=["Slow"])),
         ]
         for what, dump in cases:

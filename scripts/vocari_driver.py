@@ -208,11 +208,12 @@ def check_invariants(d):
         exit_shown = d.get("exit_dialog", {}).get("visible", False)
         if exit_shown != (state == "ExitDialog"):
             faults.append(f"menu: exit dialog shown {exit_shown} in state {state}")
+        # A picker shows only in its own state. It may be hidden in it: a click elsewhere or a
+        # song start unloads the strip and the state waits for Esc or Ctrl+A.
         pickers = d.get("pickers", {})
         for name, owner in PICKER_OF_STATE.items():
-            shown = pickers.get(name, {}).get("visible", False)
-            if shown != (beneath == owner):
-                faults.append(f"menu: picker {name} shown {shown} in state {beneath}")
+            if pickers.get(name, {}).get("visible", False) and beneath != owner:
+                faults.append(f"menu: picker {name} shown in state {beneath}")
     unwired = d.get("unwired_calls", [])
     if unwired:
         faults.append(f"operations called but not carried out: {unwired}")
