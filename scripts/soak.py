@@ -112,7 +112,8 @@ class Soak:
             t = time.mktime(time.strptime(entry.get("time", ""), "%Y/%m/%d %H:%M:%S"))
         except ValueError:
             return False
-        return any(typed - 2 <= t <= typed + 15 for typed in self.broken_typed_at)
+        # Opening a damaged file can wait for the media graph's own time limit first.
+        return any(typed - 2 <= t <= typed + 60 for typed in self.broken_typed_at)
 
     def menu_walk(self):
         self.key("Ctrl+A")
@@ -257,6 +258,8 @@ def main():
                     "--replace"], check=True, stdout=subprocess.DEVNULL)
     print(f"soak: {len(listed)} songs written in {time.monotonic() - t0:.0f} s", flush=True)
     codes = [c for c, kind, _ in listed if kind != "BROKEN"]
+    (out / "sent.txt").unlink(missing_ok=True)
+    (out / "stderr.txt").unlink(missing_ok=True)
 
     program = vd.Program(build / "vocari", install, out, replay_log=out / "sent.txt")
     soak = Soak(args, program, codes, broken_codes, rng, out / "dumps.jsonl")
@@ -292,7 +295,7 @@ def main():
     if exit_status != 0:
         soak.fault(f"exit status {exit_status}")
 
-    # The error log: entries for the broken songs only (a loading step failing within seconds
+    # The error log: entries for the broken songs only (a loading step failing within a minute
     # of a broken song being typed into the empty queue).
     log = vd.read_error_log(install)
     unexpected = [e for e in log if not soak.entry_of_broken_song(e)]
