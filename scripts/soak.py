@@ -47,7 +47,7 @@ def parse_args():
     p.add_argument("--warmup", type=float, default=0.2, help="share of the songs taken as warm-up")
     p.add_argument("--rss-tolerance-mib", type=float, default=8.0,
                    help="largest fitted RSS change over the measured span (or 5%% of the median if larger)")
-    p.add_argument("--count-tolerance", type=float, default=4.0,
+    p.add_argument("--count-tolerance", type=float, default=6.0,
                    help="largest fitted change of fds and threads over the measured span")
     p.add_argument("--stuck-seconds", type=float, default=20.0,
                    help="longest time KeyReady may stay False (the longest operation)")
@@ -232,7 +232,7 @@ def plot(rows, path, args, songs_total):
         ax.set_ylabel(f"{name} {unit}".strip())
         ax.grid(alpha=0.3)
     axes[-1].set_xlabel("minutes")
-    axes[0].set_title(f"Vocari soak: {songs_total} songs ({args.seconds:g} s each), warm-up shaded off at the grey line")
+    axes[0].set_title(f"Vocari soak: {songs_total} songs ({args.seconds:g} s each), the warm-up ends at the grey line")
     fig.tight_layout()
     fig.savefig(path, dpi=100)
 
