@@ -60,7 +60,7 @@ test-tsan: setup
 
 # The headless program end to end for a while (scripts/soak.py, scripts/random_keys.py): the short
 # forms CI runs. Long forms by hand: `scripts/soak.py --songs 500`, `scripts/random_keys.py --chords 20000`.
-PYTHON ?= /usr/bin/python3
+PYTHON ?= /usr/bin/python3 -B
 soak: build
 	$(PYTHON) scripts/soak.py --songs 50 --seconds 3 --build $(BUILD) --out $(BUILD)/soak
 
