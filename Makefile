@@ -60,9 +60,11 @@ test-tsan: setup
 
 # The headless program end to end for a while (scripts/soak.py, scripts/random_keys.py): the short
 # forms CI runs. Long forms by hand: `scripts/soak.py --songs 500`, `scripts/random_keys.py --chords 20000`.
+# The resident size climbs for the first few dozen songs (decoders loaded on first use): the short
+# soak measures its second half with a wider margin; the long form is the leak test.
 PYTHON ?= /usr/bin/python3 -B
 soak: build
-	$(PYTHON) scripts/soak.py --songs 50 --seconds 3 --build $(BUILD) --out $(BUILD)/soak
+	$(PYTHON) scripts/soak.py --songs 50 --seconds 3 --warmup 0.5 --rss-tolerance-mib 24 --build $(BUILD) --out $(BUILD)/soak
 
 random-keys: build
 	$(PYTHON) scripts/random_keys.py --chords 2000 --binary $(BUILD)/vocari --demo $(BUILD)/demo --out $(BUILD)/random-keys

@@ -3,8 +3,8 @@
 file, containers, lyric songs, random play) while effect keys, menu walks and reservations
 arrive; a sampler records the resident size, open file descriptors and threads of the process.
 
-Pass: after the warm-up all three stay flat (the least-squares fit moves less than the stated
-tolerance over the measured span), the error log holds entries for the broken songs only, every
+Pass: after the warm-up all three stay flat (the least-squares fit of their floor grows less than
+the stated tolerance over the measured span), the error log holds entries for the broken songs only, every
 dump shows the queue columns in step and the menus in a valid state, and the program ends
 cleanly. Writes soak.csv, soak.png and summary.txt into --out.
 
@@ -46,9 +46,9 @@ def parse_args():
     p.add_argument("--sample-every", type=float, default=2.0, help="seconds between samples")
     p.add_argument("--warmup", type=float, default=0.2, help="share of the songs taken as warm-up")
     p.add_argument("--rss-tolerance-mib", type=float, default=8.0,
-                   help="largest fitted RSS change over the measured span (or 5%% of the median if larger)")
+                   help="largest fitted RSS growth over the measured span (or 5%% of the median if larger)")
     p.add_argument("--count-tolerance", type=float, default=6.0,
-                   help="largest fitted change of fds and threads over the measured span")
+                   help="largest fitted growth of fds and threads over the measured span")
     p.add_argument("--stuck-seconds", type=float, default=20.0,
                    help="longest time KeyReady may stay False (the longest operation)")
     p.add_argument("--floor-seconds", type=float, default=30.0,
@@ -197,12 +197,12 @@ def summarise(rows, args, songs_total):
         drift = floor_slope * span
         median = sorted(floor)[len(floor) // 2]
         tol = max(args.rss_tolerance_mib, 0.05 * median) if name == "RSS" else args.count_tolerance
-        good = abs(drift) <= tol
+        good = drift <= tol  # only growth is a leak; the floor may sink once caches settle
         ok &= good
         lines.append(f"{name}: start {rows[0][col] * scale:.1f}{unit}, after warm-up {ys[0]:.1f}{unit}, "
                      f"end {rows[-1][col] * scale:.1f}{unit}, range {min(ys):.1f}..{max(ys):.1f}; "
                      f"slope of the samples {slope * 3600:+.2f}{unit}/h, of the floor {floor_slope * 3600:+.2f}"
-                     f"{unit}/h, fitted floor change over the span {drift:+.2f}{unit} "
+                     f"{unit}/h, fitted floor growth over the span {drift:+.2f}{unit} "
                      f"(tolerance {tol:.1f}{unit}) {'ok' if good else 'NOT FLAT'}")
     return lines, ok
 
