@@ -8,7 +8,7 @@ INSTALL ?=
 ARGS ?=
 PREFIX ?= /opt/vocari
 
-.PHONY: all setup build install run test test-asan test-tsan bench clean check-layers check-format format
+.PHONY: all setup build install run test test-asan test-tsan bench clean check-layers check-format format soak random-keys
 
 all: build
 
@@ -58,6 +58,17 @@ test-tsan: setup
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target vocari_unit_tests vocari_integration_tests
 	TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/tests/integration/effects/tsan.supp \
 	  ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -R '^(DspFilter|DspElementThreads|PulledAudio|FluidMidiThreads|RemoteApiThreads|WaveInThreads)\.'
+
+# The headless program end to end for a while (scripts/soak.py, scripts/random_keys.py): the short
+# forms CI runs. Long forms by hand: `scripts/soak.py --songs 500`, `scripts/random_keys.py --chords 20000`.
+# The resident size climbs for the first few dozen songs (decoders loaded on first use): the short
+# soak measures its second half with a wider margin; the long form is the leak test.
+PYTHON ?= /usr/bin/python3 -B
+soak: build
+	$(PYTHON) scripts/soak.py --songs 50 --seconds 3 --warmup 0.5 --rss-tolerance-mib 24 --build $(BUILD) --out $(BUILD)/soak
+
+random-keys: build
+	$(PYTHON) scripts/random_keys.py --chords 2000 --binary $(BUILD)/vocari --demo $(BUILD)/demo --out $(BUILD)/random-keys
 
 bench: build
 	cmake --build $(BUILD) --target vocari_bench -j$(JOBS)

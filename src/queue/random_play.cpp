@@ -11,6 +11,14 @@ namespace vocari::queue {
 namespace {
 constexpr int kTrapped = 5;
 
+// The queue was emptied for the random song: an entry now is a number the user typed while
+// events ran. It takes over (its own start timer plays it) and keeps its place in the count.
+bool PickedMeanwhile(Form1& f) {
+  if (f.queue.empty()) return false;
+  f.KeyReady = true;
+  return true;
+}
+
 std::string without_blanks(std::string_view s) {
   std::string out;
   for (char c : s)
@@ -95,6 +103,7 @@ void RandomPlay::RndSong() {
       f.DoEvents();
     }
     if (!row) return no_songs();
+    if (PickedMeanwhile(f)) return;
 
     f.CurrentSongPath = row->path;
     f.queue.RandomCode = row->code;
@@ -110,6 +119,7 @@ void RandomPlay::RndSong() {
       f.KeyReady = true;
       return;
     }
+    if (PickedMeanwhile(f)) return;
     f.Timer2keycode.set_Enabled(false);
 
     f.CurrentSongCode = f.queue.RandomCode;

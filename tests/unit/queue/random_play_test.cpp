@@ -177,6 +177,23 @@ TEST(RandomPlay, ANumberTypedDuringRandomPlayReplacesTheRandomSong) {
   EXPECT_EQ(fx.titles(), std::vector<std::string>{"台一"});
 }
 
+// Random play lets events run while it draws and loads its song: a number typed then is the
+// user's pick, and the random song must neither hide it from the count nor take its place.
+TEST(RandomPlay, ANumberTypedWhileTheRandomSongIsChosenKeepsTheQueueInStepAndPlays) {
+  RandomFixture fx;
+  Form1& f = fx.f();
+  f.KeyReady = true;
+  fx.loop.post([&] { fx.type("30003"); });
+  f.random.RndSong();
+  EXPECT_TRUE(f.queue.in_step()) << "QueueCount " << f.QueueCount << ", " << f.queue.size() << " entries";
+  EXPECT_EQ(f.QueueCount, 1);
+  EXPECT_EQ(f.TxtSongSum, "1");
+  ASSERT_TRUE(fx.run_until([&] { return fx.playing("30003"); }, 2));
+  EXPECT_FALSE(f.RandomPlaying);
+  EXPECT_EQ(fx.titles(), std::vector<std::string>{"台一"});
+  EXPECT_TRUE(f.queue.in_step());
+}
+
 TEST(RandomPlay, ACatalogueOfUnplayableFilesEndsWithTheBoxInsteadOfLoopingOn) {
   RandomFixture fx;
   Form1& f = fx.f();
