@@ -93,8 +93,7 @@ GramIndex::Lookup GramIndex::find(std::string_view word) const {
   Lookup out;
   if (chars.empty()) return out;
   if (chars.size() == 1) {
-    const auto l = list(chars[0]);
-    out.songs.assign(l.begin(), l.end());
+    out.songs = list(chars[0]);
     out.exact = true;
     return out;
   }
@@ -104,8 +103,8 @@ GramIndex::Lookup GramIndex::find(std::string_view word) const {
     if (lists.back().empty()) return out;
   }
   std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
-  out.songs.assign(lists[0].begin(), lists[0].end());
-  for (std::size_t k = 1; k < lists.size() && !out.songs.empty(); ++k) out.songs = intersect(out.songs, lists[k]);
+  out.songs = lists[0];
+  for (std::size_t k = 1; k < lists.size() && !out.songs.empty(); ++k) out.keep(intersect(out.songs, lists[k]));
   out.exact = chars.size() == 2;
   return out;
 }

@@ -21,9 +21,19 @@ class GramIndex {
   // Turns the lists gathered by add into their compact form; add may not be called after.
   void finish();
 
+  // The songs a word may be in, increasing: one of the index's own lists, or one made for the
+  // lookup (`songs` then points into `made`, so a lookup is moved, never copied).
   struct Lookup {
-    std::vector<SongId> songs;  // increasing
-    bool exact = false;         // every song listed holds the word, not only its pairs
+    std::span<const SongId> songs;
+    std::vector<SongId> made;
+    bool exact = false;  // every song listed holds the word, not only its pairs
+    Lookup() = default;
+    Lookup(Lookup&&) = default;
+    Lookup& operator=(Lookup&&) = default;
+    void keep(std::vector<SongId> list) {
+      made = std::move(list);
+      songs = made;
+    }
   };
   // `word`: valid UTF-8 without the bytes 0 and 1 (usable() says so).
   Lookup find(std::string_view word) const;

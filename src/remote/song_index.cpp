@@ -208,7 +208,7 @@ GramIndex::Lookup SongIndex::candidates(std::string_view word) const {
       for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
         numbered.push_back(static_cast<SongId>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(b))));
   }
-  found.songs = std::move(numbered);
+  found.keep(std::move(numbered));
   return found;
 }
 
@@ -229,8 +229,12 @@ SongPage SongIndex::search(std::string_view query, std::size_t page) const {
   }
   std::sort(looked.begin(), looked.end(),
             [](const Word& a, const Word& b) { return a.lookup.songs.size() < b.lookup.songs.size(); });
-  std::vector<SongId> found = std::move(looked.front().lookup.songs);
-  for (std::size_t k = 1; k < looked.size() && !found.empty(); ++k) found = intersect(found, looked[k].lookup.songs);
+  std::span<const SongId> found = looked.front().lookup.songs;
+  std::vector<SongId> made;
+  for (std::size_t k = 1; k < looked.size() && !found.empty(); ++k) {
+    made = intersect(found, looked[k].lookup.songs);
+    found = made;
+  }
   // Words of three characters or more were found by their pairs: each candidate is checked.
   std::vector<const std::string*> unsure;
   for (const Word& w : looked)
