@@ -213,8 +213,11 @@ GramIndex::Lookup SongIndex::candidates(std::string_view word) const {
 }
 
 SongPage SongIndex::search(std::string_view query, std::size_t page) const {
-  const std::vector<std::string> words = words_of(fold(query));
+  std::vector<std::string> words = words_of(fold(query));
   if (words.empty()) return {};
+  // A word typed twice narrows nothing.
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
   if (!std::all_of(words.begin(), words.end(), [](const std::string& w) { return GramIndex::usable(w); }))
     return scan(words, page);
   // Each word's candidates, the fewest first; their intersection holds every song found.

@@ -130,25 +130,10 @@ TEST_F(SongIndexTest, IndexFindsWhatAScanOfEverySongFinds) {
     rows.push_back(row(code, text(7), text(3)));
   }
   const SongIndex big(rows, *collator);
-  std::vector<std::string> queries = {"1",
-                                      "12",
-                                      "120",
-                                      "2",
-                                      "雨夜",
-                                      "夜 雨",
-                                      "a b",
-                                      "ａ",
-                                      "\xE4",
-                                      "\xE4"
-                                      "a",
-                                      "1a",
-                                      "愛的雨",
-                                      "é",
-                                      "É 1",
-                                      "abab",
-                                      "N",
-                                      "0",
-                                      "\xE4\xBD"};
+  // clang-format off
+  std::vector<std::string> queries = {"1", "12", "120", "2", "雨夜", "夜 雨", "a b", "ａ", "\xE4", "\xE4" "a", "1a",
+                                      "愛的雨", "雨 雨 ａ a", "é", "É 1", "abab", "N", "0", "\xE4\xBD"};
+  // clang-format on
   for (int i = 0; i < 150; ++i) queries.push_back(text(4));
   for (const std::string& q : queries) {
     const std::vector<std::string> expected = brute_force(rows, *collator, q);
