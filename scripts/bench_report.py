@@ -29,19 +29,19 @@ LOWER, HIGHER = "lower", "higher"
 Q = "CatalogueQueryAlone"
 ROWS = [
     ("Catalogue", "lookup by number, p99", "CatalogueLookupByNumber", "p99_us", "µs", LOWER, 1000, "#3", None),
-    ("Catalogue", "language + count search with title sort", "CatalogueSearchLanguageCount", "time", "ms", LOWER, 20,
-     "#3", ("bench", Q + "<QueryLanguageCount>", "time")),
-    ("Catalogue", "language, long titles (多) with title sort", "CatalogueSearchLanguageLong", "time", "ms", LOWER, 20,
-     "#3", ("bench", Q + "<QueryLanguageLong>", "time")),
-    ("Catalogue", "singer search with title sort", "CatalogueSearchSinger", "time", "ms", LOWER, 20, "#3",
-     ("bench", Q + "<QuerySinger>", "time")),
-    ("Catalogue", "phonetic search with title sort", "CatalogueSearchPhonetic", "time", "ms", LOWER, 20, "#3",
-     ("bench", Q + "<QueryPhonetic>", "time")),
-    ("Catalogue", "favourites search with title sort", "CatalogueSearchFavourites", "time", "ms", LOWER, 20, "#3",
-     ("bench", Q + "<QueryFavourites>", "time")),
-    ("Catalogue", "surname list", "CatalogueSurnameList", "time", "ms", LOWER, None, "", None),
-    ("Catalogue", "open at start-up", "CatalogueOpen", "time", "ms", LOWER, 50, "#3", None),
-    ("Catalogue", "CSV import of 200,000 rows", "CatalogueCsvImport", "time", "ms", LOWER, 5000, "#3", None),
+    ("Catalogue", "language + count search with title sort", "CatalogueSearchLanguageCount", "cpu", "ms", LOWER, 20,
+     "#3", ("bench", Q + "<QueryLanguageCount>", "cpu")),
+    ("Catalogue", "language, long titles (多) with title sort", "CatalogueSearchLanguageLong", "cpu", "ms", LOWER, 20,
+     "#3", ("bench", Q + "<QueryLanguageLong>", "cpu")),
+    ("Catalogue", "singer search with title sort", "CatalogueSearchSinger", "cpu", "ms", LOWER, 20, "#3",
+     ("bench", Q + "<QuerySinger>", "cpu")),
+    ("Catalogue", "phonetic search with title sort", "CatalogueSearchPhonetic", "cpu", "ms", LOWER, 20, "#3",
+     ("bench", Q + "<QueryPhonetic>", "cpu")),
+    ("Catalogue", "favourites search with title sort", "CatalogueSearchFavourites", "cpu", "ms", LOWER, 20, "#3",
+     ("bench", Q + "<QueryFavourites>", "cpu")),
+    ("Catalogue", "surname list", "CatalogueSurnameList", "cpu", "ms", LOWER, None, "", None),
+    ("Catalogue", "open at start-up", "CatalogueOpen", "cpu", "ms", LOWER, 50, "#3", None),
+    ("Catalogue", "CSV import of 200,000 rows", "CatalogueCsvImport", "cpu", "ms", LOWER, 5000, "#3", None),
     ("Menus", "Enter on the largest list (多), first, p50", "MenuEnterLargestList/first", "p50_ms", "ms", LOWER, 16,
      "#14", ("bench", "MenuQueryLargestList", "p50_ms")),
     ("Menus", "Enter on the largest list, sort keys kept, p50", "MenuEnterLargestList/keys_kept", "p50_ms", "ms", LOWER,
@@ -96,16 +96,16 @@ ROWS = [
     ("Scan", "rescan, nothing changed", "BM_ScanUnchanged", "time", "s", LOWER, 5, "#18", None),
     ("Remote", "search, 20 clients closed loop, p99 (ref: the lookup alone)",
      "BM_RemoteSearchUnderLoad/clients:20/per_s:0", "p99_ms", "ms", LOWER, 50, "#19",
-     ("bench", "BM_RemoteSearchIndex", "time")),
+     ("bench", "BM_RemoteSearchIndex", "cpu")),
     ("Remote", "search, 20 clients closed loop, p50", "BM_RemoteSearchUnderLoad/clients:20/per_s:0", "p50_ms", "ms",
-     LOWER, None, "", ("bench", "BM_RemoteSearchIndex", "time")),
+     LOWER, None, "", ("bench", "BM_RemoteSearchIndex", "cpu")),
     ("Remote", "search, 20 clients × 5 searches/s, p99", "BM_RemoteSearchUnderLoad/clients:20/per_s:5", "p99_ms", "ms",
-     LOWER, 50, "#19", ("bench", "BM_RemoteSearchIndex", "time")),
+     LOWER, 50, "#19", ("bench", "BM_RemoteSearchIndex", "cpu")),
     ("Remote", "search, 20 clients × 5 searches/s, p50", "BM_RemoteSearchUnderLoad/clients:20/per_s:5", "p50_ms", "ms",
-     LOWER, None, "", ("bench", "BM_RemoteSearchIndex", "time")),
+     LOWER, None, "", ("bench", "BM_RemoteSearchIndex", "cpu")),
     ("Remote", "search, one client, p99", "BM_RemoteSearchUnderLoad/clients:1/per_s:0", "p99_ms", "ms", LOWER, 50,
-     "#19", ("bench", "BM_RemoteSearchIndex", "time")),
-    ("Remote", "song index build, 200,000 songs", "BM_RemoteIndexBuild", "time", "ms", LOWER, None, "", None),
+     "#19", ("bench", "BM_RemoteSearchIndex", "cpu")),
+    ("Remote", "song index build, 200,000 songs", "BM_RemoteIndexBuild", "cpu", "ms", LOWER, None, "", None),
 ]
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -127,6 +127,15 @@ def figure(bench, field, unit):
         return bench.get("bytes_per_second", 0) / 1e6 or None
     value = bench.get(field)
     return float(value) if value is not None else None
+
+
+def clock_of(field):
+    """What a figure was timed with: the process's CPU time or the wall clock (the machine's load in it)."""
+    if field in ("cpu", "x_realtime", "MB/s", "cpu_at_60fps_%", "cpu_percent_of_one_core"):
+        return "CPU"
+    if field.endswith("_MB"):
+        return ""
+    return "wall"
 
 
 def generate_wav(folder):
@@ -204,7 +213,7 @@ def load_text(load):
     return " / ".join(f"{x:.2f}" for x in load)
 
 
-def write_report(out, data, ext, load_before, load_after, command):
+def write_report(out, data, ext, load_before, load_after, command, finished):
     by_name = {}
     for b in data.get("benchmarks", []):
         if b.get("run_type", "iteration") == "iteration":
@@ -220,7 +229,7 @@ def write_report(out, data, ext, load_before, load_after, command):
     lines = [
         "# Vocari performance report",
         "",
-        f"Generated by `{command}` on {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, commit {commit or '?'}, "
+        f"Generated by `{command}`, run finished {finished}, commit {commit or '?'}, "
         f"{platform.node()}: {ctx.get('num_cpus', os.cpu_count())} CPUs ({cpu_model}), "
         f"{ctx.get('library_build_type', '?')} Google Benchmark library.",
         "",
@@ -228,13 +237,15 @@ def write_report(out, data, ext, load_before, load_after, command):
         f"{load_text(load_after)} when it ended.** The machine is shared (builds and tests of other work run beside "
         "the benchmarks), so wall-clock figures carry that load; CPU-time figures (× real time, % of a core) less so.",
         "",
-        "Columns: *figure* is ours; *target* comes from the issue named; *reference* is measured in the same run "
+        "Columns: *figure* is ours; *clock* says whether it was timed by the process's CPU time (its own cost, "
+        "little moved by the load) or by the wall clock (what a user waits, load included); *target* comes from "
+        "the issue named; *reference* is measured in the same run "
         "(what the same work costs without our layer: SoundTouch's own `soundstretch`, zlib's inflate alone, the "
         "query alone, the 30-row list, the media graph alone); *ours / ref* and *ours / target* are plain ratios "
         "(for × real time and MB/s higher is better, for everything else lower).",
         "",
-        "| Area | What | Figure | Unit | Target | Reference | Ours / ref | Ours / target | |",
-        "|---|---|---:|---|---:|---:|---:|---:|---|",
+        "| Area | What | Figure | Unit | Clock | Target | Reference | Ours / ref | Ours / target | |",
+        "|---|---|---:|---|---|---:|---:|---:|---:|---|",
     ]
     missing = []
     for area, what, name, field, unit, better, target, issue, ref in ROWS:
@@ -247,7 +258,7 @@ def write_report(out, data, ext, load_before, load_after, command):
         elif ref and ref[0] == "ext":
             ref_value = ext.get(ref[1])
         target_text = ("≤ " if better == LOWER else "≥ ") + fmt(target) + f" ({issue})" if target is not None else "—"
-        lines.append(f"| {area} | {what} | {fmt(value)} | {unit} | {target_text} | {fmt(ref_value)} | "
+        lines.append(f"| {area} | {what} | {fmt(value)} | {unit} | {clock_of(field)} | {target_text} | {fmt(ref_value)} | "
                      f"{ratio(value, ref_value)} | {ratio(value, target)} | {verdict(value, target, better)} |")
     lines += ["", "Reference programs measured in this run (CPU time, median of three, on a generated 60 s WAV of "
               "two tones and pink noise, 44.1 kHz stereo):", ""]
@@ -283,22 +294,32 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--out", default="bench/REPORT.md")
     parser.add_argument("--filter", default="")
-    parser.add_argument("--json", help="report from this benchmark JSON instead of running")
+    parser.add_argument("--json", help="write the report again from a run saved earlier (build/bench/report.json)")
     args = parser.parse_args()
-    command = "make bench-report"
-    load_before = os.getloadavg()
-    with tempfile.TemporaryDirectory(prefix="vocari-bench-report-") as folder:
-        wav = generate_wav(folder)
-        ext = soundstretch_figures(wav, folder)
-        if args.json:
-            json_path = args.json
-        else:
+    if args.json:
+        with open(args.json) as f:
+            data = json.load(f)
+    else:
+        # The run is kept whole (figures, references, load) so the table can be written again.
+        meta = {"load_before": os.getloadavg(),
+                "command": "make bench-report" if os.environ.get("MAKELEVEL") else " ".join(sys.argv)}
+        with tempfile.TemporaryDirectory(prefix="vocari-bench-report-") as folder:
+            wav = generate_wav(folder)
+            meta["ext"] = soundstretch_figures(wav, folder)
             json_path = os.path.join(folder, "bench.json")
             run_benchmarks(os.path.join(args.build, "bench", "vocari_bench"), json_path, wav, args.filter)
-        with open(json_path) as f:
-            data = json.load(f)
-        load_after = os.getloadavg()
-        write_report(args.out, data, ext, load_before, load_after, command)
+            with open(json_path) as f:
+                data = json.load(f)
+        meta["load_after"] = os.getloadavg()
+        meta["finished"] = f"{datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC"
+        data["vocari_report"] = meta
+        saved = os.path.join(args.build, "bench", "report.json")
+        with open(saved, "w") as f:
+            json.dump(data, f, indent=1)
+        print(f"kept the run in {saved}")
+    meta = data["vocari_report"]
+    write_report(args.out, data, meta["ext"], meta["load_before"], meta["load_after"], meta["command"],
+                 meta["finished"])
     print(f"wrote {args.out}")
     return 0
 
