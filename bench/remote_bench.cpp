@@ -68,13 +68,19 @@ BENCHMARK(BM_RemoteSearchIndex)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_RemoteIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Round-trip times in ms, sorted: from the request's send, and (paced) from when it was due.
+struct Latencies {
+  std::vector<double> sent, due;
+};
+
 // Each client searches closed loop (the next search as soon as the answer arrives) for 3 s
 // when `per_second` is 0, otherwise paced for 10 s (enough searches for a 99th percentile), a
-// search every 1/per_second seconds, the clients' phases spread over the period. A paced search's time runs from when
-// it was due, so a search held up by the one before counts its wait.
-std::vector<double> RunClients(int port, int clients, double per_second, const std::vector<std::string>& queries,
-                               std::atomic<int>& failures) {
-  std::vector<std::vector<double>> latencies(clients);
+// search every 1/per_second seconds, the clients' phases spread over the period. Timed from the
+// send, a search shows what the server answers in; timed from when it was due, it also counts
+// the wait for the one before and this generator's own late wake-ups on a loaded machine.
+Latencies RunClients(int port, int clients, double per_second, const std::vector<std::string>& queries,
+                     std::atomic<int>& failures) {
+  std::vector<Latencies> each(clients);
   std::vector<std::thread> threads;
   const auto begin = Clock::now();
   const auto end = begin + std::chrono::seconds(per_second > 0 ? 10 : 3);
@@ -92,18 +98,24 @@ std::vector<double> RunClients(int port, int clients, double per_second, const s
         }
         const std::string& q = queries[i % queries.size()];
         httplib::Params params{{"q", q}, {"room", "benchroom"}};
-        const auto t0 = per_second > 0 ? due : Clock::now();
+        const auto sent = Clock::now();
         const auto r = client.Get("/api/search", params, httplib::Headers{});
-        latencies[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        const auto done = Clock::now();
+        each[c].sent.push_back(std::chrono::duration<double, std::milli>(done - sent).count());
+        each[c].due.push_back(std::chrono::duration<double, std::milli>(done - (per_second > 0 ? due : sent)).count());
         if (!r || r->status != 200) ++failures;
         due += std::chrono::duration_cast<Clock::duration>(period);
       }
     });
   }
   for (auto& t : threads) t.join();
-  std::vector<double> all;
-  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  std::sort(all.begin(), all.end());
+  Latencies all;
+  for (auto& l : each) {
+    all.sent.insert(all.sent.end(), l.sent.begin(), l.sent.end());
+    all.due.insert(all.due.end(), l.due.begin(), l.due.end());
+  }
+  std::sort(all.sent.begin(), all.sent.end());
+  std::sort(all.due.begin(), all.due.end());
   return all;
 }
 
@@ -133,14 +145,15 @@ void BM_RemoteSearchUnderLoad(benchmark::State& state) {
   getloadavg(load, 1);
   for (auto _ : state) {
     std::atomic<int> failures{0};
-    const std::vector<double> all = RunClients(port, clients, per_second, queries, failures);
-    const auto at = [&](double p) {
-      return all.empty() ? 0 : all[std::min(all.size() - 1, std::size_t(p * all.size()))];
+    const Latencies all = RunClients(port, clients, per_second, queries, failures);
+    const auto at = [](const std::vector<double>& v, double p) {
+      return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(p * v.size()))];
     };
-    state.counters["p50_ms"] = at(0.50);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = all.empty() ? 0 : all.back();
-    state.counters["searches"] = static_cast<double>(all.size());
+    state.counters["p50_ms"] = at(all.sent, 0.50);
+    state.counters["p99_ms"] = at(all.sent, 0.99);
+    state.counters["max_ms"] = all.sent.empty() ? 0 : all.sent.back();
+    state.counters["p99_from_due_ms"] = at(all.due, 0.99);
+    state.counters["searches"] = static_cast<double>(all.sent.size());
     state.counters["failures"] = failures.load();
   }
   state.counters["load_1m"] = load[0];  // the machine's load average as the run began

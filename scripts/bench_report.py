@@ -101,6 +101,8 @@ ROWS = [
      LOWER, None, "", ("bench", "BM_RemoteSearchIndex", "cpu")),
     ("Remote", "search, 20 clients × 5 searches/s, p99", "BM_RemoteSearchUnderLoad/clients:20/per_s:5", "p99_ms", "ms",
      LOWER, 50, "#19", ("bench", "BM_RemoteSearchIndex", "cpu")),
+    ("Remote", "… the same counted from when each search was due (the generator's late wake-ups in it)",
+     "BM_RemoteSearchUnderLoad/clients:20/per_s:5", "p99_from_due_ms", "ms", LOWER, 50, "#19", None),
     ("Remote", "search, 20 clients × 5 searches/s, p50", "BM_RemoteSearchUnderLoad/clients:20/per_s:5", "p50_ms", "ms",
      LOWER, None, "", ("bench", "BM_RemoteSearchIndex", "cpu")),
     ("Remote", "search, one client, p99", "BM_RemoteSearchUnderLoad/clients:1/per_s:0", "p99_ms", "ms", LOWER, 50,
