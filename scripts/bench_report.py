@@ -91,7 +91,7 @@ ROWS = [
     ("Playback", "720p song with captions, % of one core (ref: graph alone)", "BM_Program720pSongWithCaptions",
      "cpu_percent_of_one_core", "%", LOWER, 40, "#6", ("bench", "BM_Play720pSong", "cpu_percent_of_one_core")),
     ("Playback", "720p song with captions, resident memory", "BM_Program720pSongWithCaptions", "rss_MB", "MB", LOWER,
-     300, "#6", ("bench", "BM_Play720pSong", "rss_MB")),
+     300, "#6", None),
     ("Scan", "first scan of the generated tree", "BM_ScanFirst", "time", "s", LOWER, 60, "#18", None),
     ("Scan", "rescan, nothing changed", "BM_ScanUnchanged", "time", "s", LOWER, 5, "#18", None),
     ("Remote", "search, 20 clients closed loop, p99 (ref: the lookup alone)",
