@@ -8,7 +8,7 @@ INSTALL ?=
 ARGS ?=
 PREFIX ?= /opt/vocari
 
-.PHONY: all setup build install run test test-asan test-tsan bench clean check-layers check-format format soak random-keys
+.PHONY: all setup build install run test test-asan test-tsan bench bench-report clean check-layers check-format format soak random-keys
 
 all: build
 
@@ -73,6 +73,12 @@ random-keys: build
 bench: build
 	cmake --build $(BUILD) --target vocari_bench -j$(JOBS)
 	./$(BUILD)/bench/vocari_bench
+
+# Every benchmark once, then bench/REPORT.md: each figure beside its target and a reference
+# measured in the same run (soundstretch, zlib alone, the queries alone), as ratios.
+bench-report: build
+	cmake --build $(BUILD) --target vocari_bench -j$(JOBS)
+	python3 scripts/bench_report.py --build $(BUILD) --out bench/REPORT.md
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

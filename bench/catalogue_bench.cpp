@@ -1,5 +1,6 @@
 // Catalogue figures on a 200,000-song synthetic catalogue: lookup by number, the four
-// category searches with the sort by title, opening at start-up, and CSV import.
+// category searches with the sort by title (and their queries alone), opening at start-up, and
+// CSV import.
 // Run: build/vocari_bench --benchmark_filter=Catalogue
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -97,23 +98,34 @@ void RunSearch(benchmark::State& state, Search&& search) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 
-void CatalogueSearchLanguageCount(benchmark::State& state) {
-  RunSearch(state, [](CatalogueStore& s) { return s.FindByLanguageAndCount("國語", 7); });
+using Rows = std::vector<catalogue::SongRecord>;
+Rows QueryLanguageCount(CatalogueStore& s) { return s.FindByLanguageAndCount("國語", 7); }
+Rows QueryLanguageLong(CatalogueStore& s) { return s.FindByLanguageLongTitles("國語", "多"); }
+Rows QuerySinger(CatalogueStore& s) {
+  static const std::string singer = [&] {
+    const auto singers = s.ListSingers("男", "王");
+    return singers.empty() ? std::string("王愛愛") : singers.front();
+  }();
+  return s.FindBySinger("男", singer, SingerMatch::Whole);
 }
-void CatalogueSearchLanguageLong(benchmark::State& state) {
-  RunSearch(state, [](CatalogueStore& s) { return s.FindByLanguageLongTitles("國語", "多"); });
-}
+Rows QueryPhonetic(CatalogueStore& s) { return s.FindByNote("ㄅ"); }
+Rows QueryFavourites(CatalogueStore& s) { return s.FindByLoveSong("99"); }
+
+void CatalogueSearchLanguageCount(benchmark::State& state) { RunSearch(state, QueryLanguageCount); }
+void CatalogueSearchLanguageLong(benchmark::State& state) { RunSearch(state, QueryLanguageLong); }
 void CatalogueSearchSinger(benchmark::State& state) {
+  QuerySinger(BenchCatalogue::Get().store());  // the singer is looked up before the timing
+  RunSearch(state, QuerySinger);
+}
+void CatalogueSearchPhonetic(benchmark::State& state) { RunSearch(state, QueryPhonetic); }
+void CatalogueSearchFavourites(benchmark::State& state) { RunSearch(state, QueryFavourites); }
+
+// A search's query alone, without the grid and the sort: the floor its figure is read against.
+template <Rows (*Query)(CatalogueStore&)>
+void CatalogueQueryAlone(benchmark::State& state) {
   auto& store = BenchCatalogue::Get().store();
-  const auto singers = store.ListSingers("男", "王");
-  const std::string singer = singers.empty() ? "王愛愛" : singers.front();
-  RunSearch(state, [&](CatalogueStore& s) { return s.FindBySinger("男", singer, SingerMatch::Whole); });
-}
-void CatalogueSearchPhonetic(benchmark::State& state) {
-  RunSearch(state, [](CatalogueStore& s) { return s.FindByNote("ㄅ"); });
-}
-void CatalogueSearchFavourites(benchmark::State& state) {
-  RunSearch(state, [](CatalogueStore& s) { return s.FindByLoveSong("99"); });
+  Query(store);
+  TimeEach(state, [&] { benchmark::DoNotOptimize(Query(store)); });
 }
 void CatalogueSurnameList(benchmark::State& state) {
   auto& store = BenchCatalogue::Get().store();
@@ -125,6 +137,11 @@ BENCHMARK(CatalogueSearchSinger)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(CatalogueSearchPhonetic)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(CatalogueSearchFavourites)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(CatalogueSurnameList)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_TEMPLATE(CatalogueQueryAlone, QueryLanguageCount)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_TEMPLATE(CatalogueQueryAlone, QueryLanguageLong)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_TEMPLATE(CatalogueQueryAlone, QuerySinger)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_TEMPLATE(CatalogueQueryAlone, QueryPhonetic)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_TEMPLATE(CatalogueQueryAlone, QueryFavourites)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // Start-up: open the file and learn whether it holds songs.
 void CatalogueOpen(benchmark::State& state) {

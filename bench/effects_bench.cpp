@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <numbers>
 #include <vector>
 
@@ -105,10 +107,79 @@ void BM_PitchScaleAlone(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
 }
 
+// 16-bit PCM stereo samples of a WAV file as floats, and its rate; empty when it is not one.
+std::vector<float> ReadStereoWav(const char* path, int& rate) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const auto le = [&](std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return {};
+  bool stereo16 = false;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id = bytes.substr(at, 4);
+    const std::size_t size = le(at + 4, 4), body = at + 8;
+    if (id == "fmt " && size >= 16 && body + 16 <= bytes.size()) {
+      stereo16 = le(body, 2) == 1 && le(body + 2, 2) == 2 && le(body + 14, 2) == 16;
+      rate = static_cast<int>(le(body + 4, 4));
+    } else if (id == "data" && stereo16) {
+      std::vector<float> out(std::min(size, bytes.size() - body) / 2);
+      for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<float>(static_cast<std::int16_t>(le(body + 2 * i, 2))) / 32768.0f;
+      return out;
+    }
+    at = body + size + (size & 1);
+  }
+  return {};
+}
+
+// The key change (+3 semitones) over a whole recording: the WAV named by VOCARI_BENCH_WAV
+// (16-bit PCM stereo), or without it 30 s of two tones. SoundTouch's own soundstretch runs on
+// the same file beside it in the performance report.
+void BM_KeyChangeOnWav(benchmark::State& state) {
+  int rate = kRate;
+  std::vector<float> audio;
+  if (const char* path = std::getenv("VOCARI_BENCH_WAV")) {
+    audio = ReadStereoWav(path, rate);
+    if (audio.empty()) {
+      state.SkipWithError("VOCARI_BENCH_WAV is not a 16-bit stereo WAV");
+      return;
+    }
+  } else {
+    audio.resize(static_cast<std::size_t>(kRate) * 2 * 30);
+    for (std::size_t i = 0; i < audio.size() / 2; ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      audio[2 * i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 440 * t));
+      audio[2 * i + 1] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 660 * t));
+    }
+  }
+  DspFilter f;
+  f.set_format(rate, 2);
+  f.AddFilter(-1, 15);
+  f.FilterInterface(0)->Enabled(true);
+  static_cast<PitchScale*>(f.FilterInterface(0))->Pitch(2, 1189);
+  const std::size_t blocks = audio.size() / (kBlock * 2);
+  std::vector<float> work;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work = audio;
+    state.ResumeTiming();
+    for (std::size_t b = 0; b < blocks; ++b) f.process(work.data() + b * kBlock * 2, kBlock);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.counters["audio_s"] = static_cast<double>(blocks * kBlock) / rate;
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(blocks * kBlock) / rate,
+                         benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_EffectChainAllOn);
 BENCHMARK(BM_EffectChainAllOff);
 BENCHMARK(BM_EffectChainKeysAtMost);
 BENCHMARK(BM_PitchScaleAlone);
+BENCHMARK(BM_KeyChangeOnWav)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneEffect)->DenseRange(0, 15);
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Song-container unpacking: throughput and memory. A 200 MB media file (compressible like
 // video with some redundancy) is packed once, then unpacked; the peak resident set growth
-// during the unpack is reported alongside the rate.
+// during the unpack is reported alongside the rate, and zlib's own inflate of it beside.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,8 +44,13 @@ struct Files {
   }
 };
 
-void BM_UnpackContainer200MB(benchmark::State& state) {
+Files& ContainerFiles() {
   static Files files(200u << 20);
+  return files;
+}
+
+void BM_UnpackContainer200MB(benchmark::State& state) {
+  const Files& files = ContainerFiles();
   const long before = peak_rss_kb();
   for (auto _ : state) {
     auto r = vocari::playback::UncompressFile(files.packed, files.out);
@@ -55,6 +61,33 @@ void BM_UnpackContainer200MB(benchmark::State& state) {
   state.counters["peak_rss_growth_MB"] = static_cast<double>(peak_rss_kb() - before) / 1024.0;
 }
 BENCHMARK(BM_UnpackContainer200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor under the unpack: zlib inflating the same container in memory, the output thrown
+// away in 1 MiB pieces (no file written, no bounds checked).
+void BM_InflateRawZlib200MB(benchmark::State& state) {
+  const Files& files = ContainerFiles();
+  std::ifstream in(files.packed, std::ios::binary);
+  const std::vector<unsigned char> packed{std::istreambuf_iterator<char>(in), {}};
+  std::vector<unsigned char> out(1 << 20);
+  constexpr std::size_t kLengthField = 4;
+  for (auto _ : state) {
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = const_cast<unsigned char*>(packed.data() + kLengthField);
+    z.avail_in = static_cast<uInt>(packed.size() - kLengthField);
+    int r = Z_OK;
+    while (r == Z_OK) {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      r = inflate(&z, Z_NO_FLUSH);
+    }
+    if (r != Z_STREAM_END) state.SkipWithError("inflate failed");
+    benchmark::DoNotOptimize(z.total_out);
+    inflateEnd(&z);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (200 << 20));
+}
+BENCHMARK(BM_InflateRawZlib200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

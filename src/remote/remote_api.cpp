@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/number_entry.h"
+#include "remote/song_json.h"
 #include "util/text_encoding.h"
 
 namespace vocari::remote {
@@ -53,15 +54,10 @@ std::optional<std::size_t> page_of(const HttpRequest& r) {
   return static_cast<std::size_t>(std::stoul(*p));
 }
 
-json song_json(const PublicSong& s) {
-  return {{"code", s.code}, {"title", s.title}, {"singer", s.singer},
-          {"lang", s.lang}, {"num", s.num},     {"group", s.group}};
-}
-
 HttpResponse page_answer(const SongPage& page) {
-  json songs = json::array();
-  for (const PublicSong* s : page.songs) songs.push_back(song_json(*s));
-  return json_answer(200, {{"songs", songs}, {"total", page.total}, {"page_size", SongIndex::kPageSize}});
+  HttpResponse r;
+  r.body = songs_page_json(page);
+  return r;
 }
 
 HttpResponse state_answer(const LiveState::Snapshot& s) {

@@ -131,6 +131,17 @@ SongIndex::SongIndex(std::vector<catalogue::SongRecord> rows, const util::Collat
     searchable_ += '\0';
   }
   start_.push_back(searchable_.size());
+  // A song's run is one field: the pairs across the separator are never asked for, as words
+  // hold no control characters.
+  for (std::size_t i = 0; i < songs_.size(); ++i) {
+    const std::string_view run = searchable(i);
+    grams_.add(static_cast<SongId>(i), run.substr(0, run.size() - 1));
+  }
+  grams_.finish();
+  by_code_.resize(songs_.size());
+  std::iota(by_code_.begin(), by_code_.end(), SongId{0});
+  std::sort(by_code_.begin(), by_code_.end(),
+            [&](SongId a, SongId b) { return songs_[a].song.code < songs_[b].song.code; });
   languages_ = sorted_by_key(langs, collator);
   groups_ = sorted_by_key(groups, collator);
   favourites_.assign(loves.begin(), loves.end());
@@ -160,36 +171,83 @@ bool SongIndex::matches(std::size_t i, std::string_view word) const {
          searchable(i).find(word) != std::string_view::npos;
 }
 
-SongPage SongIndex::search(std::string_view query, std::size_t page) const {
-  const std::vector<std::string> words = words_of(fold(query));
-  if (words.empty()) return {};
-  const auto all_match = [&](std::size_t i) {
-    return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return matches(i, w); });
-  };
+// Every song, every word: for queries the index cannot read (bytes that are no text).
+SongPage SongIndex::scan(const std::vector<std::string>& words, std::size_t page) const {
   SongPage out;
   const std::size_t first = page * kPageSize;
-  const auto take = [&](std::size_t i) {
+  for (std::size_t i = 0; i < songs_.size(); ++i) {
+    if (!std::all_of(words.begin(), words.end(), [&](const std::string& w) { return matches(i, w); })) continue;
     if (out.total >= first && out.songs.size() < kPageSize) out.songs.push_back(&songs_[i].song);
     ++out.total;
-  };
-  const std::string& lead = words.front();
-  if (std::all_of(lead.begin(), lead.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    // A number may match a song by its code: look at every song.
-    for (std::size_t i = 0; i < songs_.size(); ++i)
-      if (all_match(i)) take(i);
-    return out;
   }
-  // Every place the first word occurs names a song (runs are in title order); the song's other
-  // words are checked there, and the scan goes on from the next song's run.
-  std::size_t i = 0, from = 0;
-  const char* const base = searchable_.data();
-  while (from < searchable_.size()) {
-    const void* hit = memmem(base + from, searchable_.size() - from, lead.data(), lead.size());
-    if (!hit) break;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-    while (start_[i + 1] <= at) ++i;
-    if (all_match(i)) take(i);
-    from = start_[i + 1];
+  return out;
+}
+
+GramIndex::Lookup SongIndex::candidates(std::string_view word) const {
+  GramIndex::Lookup found = grams_.find(word);
+  // The songs whose numbers start with the word are one run of the numbers' order.
+  const auto start_vs_word = [&](SongId s) { return songs_[s].song.code.compare(0, word.size(), word); };
+  const auto lo =
+      std::partition_point(by_code_.begin(), by_code_.end(), [&](SongId s) { return start_vs_word(s) < 0; });
+  const auto hi = std::partition_point(lo, by_code_.end(), [&](SongId s) { return start_vs_word(s) == 0; });
+  if (lo == hi) return found;
+  std::vector<SongId> numbered;
+  if (static_cast<std::size_t>(hi - lo) * 32 < songs_.size()) {
+    std::vector<SongId> run(lo, hi);
+    std::sort(run.begin(), run.end());
+    numbered.reserve(run.size() + found.songs.size());
+    std::set_union(run.begin(), run.end(), found.songs.begin(), found.songs.end(), std::back_inserter(numbered));
+  } else {
+    // A short number matches much of the catalogue: one bit a song puts them in order.
+    std::vector<std::uint64_t> bits(songs_.size() / 64 + 1);
+    const auto mark = [&](SongId s) { bits[s / 64] |= std::uint64_t{1} << (s % 64); };
+    std::for_each(lo, hi, mark);
+    std::for_each(found.songs.begin(), found.songs.end(), mark);
+    numbered.reserve(static_cast<std::size_t>(hi - lo) + found.songs.size());
+    for (std::size_t w = 0; w < bits.size(); ++w)
+      for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
+        numbered.push_back(static_cast<SongId>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(b))));
+  }
+  found.keep(std::move(numbered));
+  return found;
+}
+
+SongPage SongIndex::search(std::string_view query, std::size_t page) const {
+  std::vector<std::string> words = words_of(fold(query));
+  if (words.empty()) return {};
+  // A word typed twice narrows nothing.
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  if (!std::all_of(words.begin(), words.end(), [](const std::string& w) { return GramIndex::usable(w); }))
+    return scan(words, page);
+  // Each word's candidates, the fewest first; their intersection holds every song found.
+  struct Word {
+    const std::string* text;
+    GramIndex::Lookup lookup;
+  };
+  std::vector<Word> looked;
+  for (const std::string& w : words) {
+    looked.push_back({&w, candidates(w)});
+    if (looked.back().lookup.songs.empty()) return {};
+  }
+  std::sort(looked.begin(), looked.end(),
+            [](const Word& a, const Word& b) { return a.lookup.songs.size() < b.lookup.songs.size(); });
+  std::span<const SongId> found = looked.front().lookup.songs;
+  std::vector<SongId> made;
+  for (std::size_t k = 1; k < looked.size() && !found.empty(); ++k) {
+    made = intersect(found, looked[k].lookup.songs);
+    found = made;
+  }
+  // Words of three characters or more were found by their pairs: each candidate is checked.
+  std::vector<const std::string*> unsure;
+  for (const Word& w : looked)
+    if (!w.lookup.exact) unsure.push_back(w.text);
+  SongPage out;
+  const std::size_t first = page * kPageSize;
+  for (const SongId i : found) {
+    if (!std::all_of(unsure.begin(), unsure.end(), [&](const std::string* w) { return matches(i, *w); })) continue;
+    if (out.total >= first && out.songs.size() < kPageSize) out.songs.push_back(&songs_[i].song);
+    ++out.total;
   }
   return out;
 }

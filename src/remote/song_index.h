@@ -1,8 +1,9 @@
 #pragma once
 // The catalogue as the phone remote shows it: the public fields of every song, held in memory
-// in title order (stroke order, then number), so a search is one scan that finds its results
-// already sorted. Built once on a worker thread; immutable afterwards, so any number of server
-// threads read it at once.
+// in title order (stroke order, then number), with an index of the characters of titles and
+// singers and the songs sorted by number, so a search reads a few lists of songs already in
+// order instead of every song. Built once on a worker thread; immutable afterwards, so any
+// number of server threads read it at once.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/song_record.h"
+#include "remote/gram_index.h"
 #include "util/collation.h"
 
 namespace vocari::remote {
@@ -67,6 +69,9 @@ class SongIndex {
   };
   bool matches(std::size_t i, std::string_view word) const;
   std::string_view searchable(std::size_t i) const;
+  // The songs one word may match, in title order; exact when each surely does.
+  GramIndex::Lookup candidates(std::string_view word) const;
+  SongPage scan(const std::vector<std::string>& words, std::size_t page) const;
 
   std::vector<Entry> songs_;  // title order
   // What a search looks in, one run per song in title order: the folded title, U+0001, the
@@ -74,6 +79,8 @@ class SongIndex {
   // song i's run begins (start_[size()] is the end).
   std::string searchable_;
   std::vector<std::size_t> start_;
+  GramIndex grams_;
+  std::vector<SongId> by_code_;  // songs in the order of their numbers
   std::vector<std::string> languages_, groups_, favourites_;
   struct Singer {
     std::string group, name, key;

@@ -2,6 +2,9 @@
 // browse lists, on a small catalogue keyed with the real stroke-order collation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "remote/song_index.h"
 #include "unit/remote/song_rows.h"
 
@@ -77,6 +80,73 @@ TEST_F(SongIndexTest, BrowseListsAndGroups) {
   EXPECT_EQ(index.singers("男"), (std::vector<std::string>{"王大明", "陳奕迅"}));  // 4 strokes before 16
   EXPECT_EQ(index.groups().size(), 2u) << "女唱 is group 女";
   EXPECT_EQ(index.languages().size(), 3u);
+}
+
+// What a search must find, by brute force: every word a prefix of the number or a piece of
+// the folded title or singer; ordered by the title's collation key, then the number.
+std::vector<std::string> brute_force(const std::vector<catalogue::SongRecord>& rows, const util::Collator& collator,
+                                     const std::string& query) {
+  std::vector<std::string> words;
+  const std::string folded = SongIndex::fold(query);
+  for (std::size_t i = 0; i < folded.size();) {
+    const std::size_t end = std::min(folded.find_first_of(" \t", i), folded.size());
+    if (end > i) words.push_back(folded.substr(i, end - i));
+    i = end + 1;
+  }
+  std::vector<std::pair<std::string, std::string>> found;  // (key, code)
+  for (const auto& r : rows) {
+    const std::string title = SongIndex::fold(r.title), singer = SongIndex::fold(r.singer);
+    const bool all = !words.empty() && std::all_of(words.begin(), words.end(), [&](const std::string& w) {
+      return r.code.rfind(w, 0) == 0 || title.find(w) != std::string::npos || singer.find(w) != std::string::npos;
+    });
+    if (all) found.emplace_back(collator.SortKey(r.title), r.code);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> codes;
+  for (auto& f : found) codes.push_back(f.second);
+  return codes;
+}
+
+// A random catalogue over a few characters, so that words of every length match often:
+// Han, Latin in both cases and full width, digits in titles and numbers, a stray byte.
+TEST_F(SongIndexTest, IndexFindsWhatAScanOfEverySongFinds) {
+  std::mt19937 rng(19);
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  // clang-format off
+  const std::vector<std::string> pieces = {"愛", "你", "雨", "夜", "的", "雨夜", "a", "A", "b", "N", "ｎ", "Ａ",
+                                           "1", "2", "１", " ", "É", "é", "\xE4", "ab", "ｂ"};
+  // clang-format on
+  const auto text = [&](std::size_t most) {
+    std::string t;
+    for (std::size_t n = 1 + pick(most); n > 0; --n) t += pieces[pick(pieces.size())];
+    return t;
+  };
+  std::vector<catalogue::SongRecord> rows;
+  for (int i = 0; i < 1500; ++i) {
+    // Numbers mostly of five digits, some shorter, some with other characters.
+    std::string code = std::to_string(10000 + pick(3) * 10000 + pick(2000));
+    if (i % 50 == 0) code = std::to_string(pick(100));
+    if (i % 97 == 0) code += "a";
+    rows.push_back(row(code, text(7), text(3)));
+  }
+  const SongIndex big(rows, *collator);
+  // clang-format off
+  std::vector<std::string> queries = {"1", "12", "120", "2", "雨夜", "夜 雨", "a b", "ａ", "\xE4", "\xE4" "a", "1a",
+                                      "愛的雨", "雨 雨 ａ a", "é", "É 1", "abab", "N", "0", "\xE4\xBD"};
+  // clang-format on
+  for (int i = 0; i < 150; ++i) queries.push_back(text(4));
+  for (const std::string& q : queries) {
+    const std::vector<std::string> expected = brute_force(rows, *collator, q);
+    std::vector<std::string> got;
+    std::size_t total = 0;
+    for (std::size_t page = 0; page <= expected.size() / SongIndex::kPageSize; ++page) {
+      const SongPage p = big.search(q, page);
+      total = p.total;
+      for (const std::string& c : codes(p)) got.push_back(c);
+    }
+    EXPECT_EQ(total, expected.size()) << q;
+    EXPECT_EQ(got, expected) << q;
+  }
 }
 
 }  // namespace
