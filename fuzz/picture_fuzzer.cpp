@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fuzz_util.h"
+#include "platform/sdl/sdl_memory.h"
 #include "platform/sdl/sdl_screen.h"
 
 namespace {
@@ -14,6 +15,9 @@ vocari::sdl::SdlScreen* screen = nullptr;  // lives as long as the process: SDL 
 
 // Before the first input, so what SDL keeps for the whole run is not taken for a leak.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A lower ceiling than the program's: pictures that large take seconds under ASan, and
+  // whether the ceiling holds shows as well at 32 MiB.
+  vocari::sdl::limit_sdl_allocations(std::size_t{32} << 20);
   screen = new vocari::sdl::SdlScreen(true);
   if (!screen->open(640, 480)) std::abort();
   return 0;
@@ -21,10 +25,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vocari;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // SDL_image reads a file holding "<svg" near its start as SVG, and its SVG reader leaks a
+  // few bytes of its own on damaged files: left out, so leaks in the rest are still reported.
+  if (bytes.substr(0, 4096).find("<svg") != std::string_view::npos) return 0;
   // Two names in turn: the screen keeps the texture of the last path it drew.
   static unsigned turn = 0;
-  const auto file = fuzz::put_file("picture" + std::to_string(turn++ % 2) + ".jpg",
-                                   std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto file = fuzz::put_file("picture" + std::to_string(turn++ % 2) + ".jpg", bytes);
   const auto picture = screen->picture_size(file);
   if (!picture) return 0;
   FUZZ_CHECK(picture->width > 0 && picture->height > 0);

@@ -199,14 +199,12 @@ if [ "$have_fixtures" = 1 ]; then
 fi
 take kar demo/LOGO.MID demo/MIDI/*.mid
 
-# target, seed folder, longest input. Leaks inside SDL_image's SVG reader are its own
-# (fuzz/lsan.supp); everything else is reported.
+# target, seed folder, longest input.
 run() {
   local target=$1 corpus=$2 max_len=$3 log="$build/$1.log" rc=0
   mkdir -p "$build/corpus/$target"
   echo "== $target: ${seconds}s"
-  (cd "$build" && LSAN_OPTIONS="suppressions=$PWD/../fuzz/lsan.supp:print_suppressions=0" \
-    "./fuzz/$target" "corpus/$target" "seeds/$corpus" -max_total_time="$seconds" \
+  (cd "$build" && "./fuzz/$target" "corpus/$target" "seeds/$corpus" -max_total_time="$seconds" \
     -timeout=5 -rss_limit_mb=1024 -max_len="$max_len" -print_final_stats=1) >"$log" 2>&1 || rc=$?
   grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb|INFO: seed corpus)' "$log" || true
   if [ "$rc" -ne 0 ]; then
