@@ -19,14 +19,6 @@ void NumberEntry::step(Step&& s) {
   }
 }
 
-std::optional<Op> NumberEntry::service_operation(const std::string& number) {
-  if (number == "00000") return Op::ChangeSongMDB;
-  if (number == "00001") return Op::ChangeSongSex;
-  if (number == "00002") return Op::ChangeSongLang;
-  if (number == "00003") return Op::ChangeRndSong;
-  return std::nullopt;
-}
-
 void NumberEntry::xKeycode() {
   bool has_songs = false;
   step([&] { has_songs = f_.catalogue.Data2HasRows(); });

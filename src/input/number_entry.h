@@ -20,8 +20,14 @@ class NumberEntry {
   void xKeycode();
 
   // The four numbers that run a catalogue edit instead of a lookup while a song is queued;
-  // none for any other number.
-  static std::optional<Op> service_operation(const std::string& number);
+  // none for any other number. Inline: the phone remote checks numbers with it too.
+  static std::optional<Op> service_operation(const std::string& number) {
+    if (number == "00000") return Op::ChangeSongMDB;
+    if (number == "00001") return Op::ChangeSongSex;
+    if (number == "00002") return Op::ChangeSongLang;
+    if (number == "00003") return Op::ChangeRndSong;
+    return std::nullopt;
+  }
 
   // The hide interval of the status line once a digit has been typed.
   static constexpr int kHideMs = 8000;

@@ -218,7 +218,7 @@ ScanReport RunScan(CatalogueStore& store, TagReader& tags, KnownFiles& known, co
     // What earlier scans saw in other folders stays.
     for (auto& [path, k] : known) {
       const bool scanned = std::any_of(options.roots.begin(), options.roots.end(),
-                                       [&](const fs::path& root) { return IsUnder(path, root); });
+                                       [&p = path](const fs::path& root) { return IsUnder(p, root); });
       if (!scanned) now.emplace(path, std::move(k));
     }
     for (std::size_t i = 0; i < found.files.size(); ++i) {

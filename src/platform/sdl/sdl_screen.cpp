@@ -8,6 +8,7 @@
 
 #include "osd/paint/caption_paint.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/sdl_memory.h"
 #include "util/text_encoding.h"
 
 namespace vocari::sdl {
@@ -56,6 +57,7 @@ void erase_with(SDL_Surface* glyphs, SDL_Surface* dst, int x, int y) {
 }  // namespace
 
 SdlScreen::SdlScreen(bool headless) : headless_(headless) {
+  limit_sdl_allocations();
   if (headless_) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "fakes/temp_folder.h"
 #include "integration/app/screenshot_pixels.h"
@@ -86,6 +87,42 @@ TEST(SdlScreen, SizesThePicturesItCanDrawAndNothingElse) {
   dir.write("cut.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x00\xF0\x01\x40", 11));
   EXPECT_FALSE(screen.picture_size(dir / "cut.jpg"));
   EXPECT_FALSE(screen.picture_size(dir / "missing.png"));
+}
+
+// A picture's header says how large it is, and the decoder allocates that before it reads a
+// pixel: a damaged file of a few bytes must not make the slideshow take gigabytes.
+TEST(SdlScreen, RefusesAPictureWhoseHeaderClaimsGigabytes) {
+  sdl::SdlScreen screen(/*headless=*/true);
+  fakes::TempFolder dir;
+  // A BMP of 90 bytes whose header says 4 x 134217731 pixels of 24 bits (1.6 GB decoded).
+  std::string bmp = "BM";
+  const auto u32 = [&bmp](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  const auto u16 = [&bmp](std::uint16_t v) {
+    bmp += static_cast<char>(v & 0xFF);
+    bmp += static_cast<char>(v >> 8);
+  };
+  u32(90), u32(0), u32(54);                          // file size, reserved, pixel offset
+  u32(40), u32(4), u32(134217731), u16(1), u16(24);  // info header: width, height, planes, bits
+  u32(0), u32(36), u32(2835), u32(2835), u32(0), u32(0);
+  bmp.resize(90, '\x80');
+  dir.write("bomb.jpg", bmp);
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_FALSE(screen.picture_size(dir / "bomb.jpg"));
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes more at the peak";
+
+  // A large picture within the limit still loads (3000 x 2000, 24 MB decoded).
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3000, 2000, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(IMG_SavePNG(s, (dir / "large.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  const auto large = screen.picture_size(dir / "large.png");
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->width, 3000);
 }
 
 }  // namespace
