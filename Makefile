@@ -65,7 +65,7 @@ test-tsan: setup
 # soak measures its second half with a wider margin; the long form is the leak test.
 PYTHON ?= /usr/bin/python3 -B
 soak: build
-	$(PYTHON) scripts/soak.py --songs 50 --seconds 3 --warmup 0.5 --rss-tolerance-mib 24 --build $(BUILD) --out $(BUILD)/soak
+	$(PYTHON) scripts/soak.py --songs 50 --seconds 3 --warmup 0.5 --rss-tolerance-mib 24 --judge medians --build $(BUILD) --out $(BUILD)/soak
 
 random-keys: build
 	$(PYTHON) scripts/random_keys.py --chords 2000 --binary $(BUILD)/vocari --demo $(BUILD)/demo --out $(BUILD)/random-keys

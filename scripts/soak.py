@@ -16,6 +16,7 @@ import argparse
 import random
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import threading
@@ -53,6 +54,10 @@ def parse_args():
                    help="longest time KeyReady may stay False (the longest operation)")
     p.add_argument("--floor-seconds", type=float, default=30.0,
                    help="window of the running minimum the flatness is judged on")
+    p.add_argument("--judge", choices=["floor", "medians"], default="floor",
+                   help="floor: the fitted growth of the floor (long runs); medians: the median of the last "
+                        "third of the measured samples less that of the first third (short runs, where a "
+                        "30 s floor is mostly one between-songs dip)")
     p.add_argument("--no-plot", action="store_true")
     return p.parse_args()
 
@@ -86,12 +91,16 @@ class Soak:
         self.vetoed = 0
         self.broken_queued = 0
         self.broken_typed_at = []  # wall-clock times a broken song was typed into an empty queue
+        self.broken_names = set()  # file names of the broken songs
+        self.broken_seen_at = []  # wall-clock times a dump first showed a broken song (random play draws them too)
 
     def dump(self):
         d = self.checks.take()
         path = d.get("media", {}).get("path") or None
         if path and path != self.last_path:
             self.songs[0] += 1
+            if Path(path).name in self.broken_names:
+                self.broken_seen_at.append(time.time())
         self.last_path = path
         self.last_dump = d
         return d
@@ -113,7 +122,8 @@ class Soak:
         except ValueError:
             return False
         # Opening a damaged file can wait for the media graph's own time limit first.
-        return any(typed - 2 <= t <= typed + 60 for typed in self.broken_typed_at)
+        return any(typed - 2 <= t <= typed + 60 for typed in self.broken_typed_at) or any(
+            seen - 60 <= t <= seen + 2 for seen in self.broken_seen_at)
 
     def menu_walk(self):
         self.key("Ctrl+A")
@@ -196,13 +206,17 @@ def summarise(rows, args, songs_total):
         slope, floor_slope = vd.fit_slope(xs, ys), vd.fit_slope(xs, floor)  # per second
         drift = floor_slope * span
         median = sorted(floor)[len(floor) // 2]
+        third = max(1, len(ys) // 3)
+        if args.judge == "medians":
+            drift = statistics.median(ys[-third:]) - statistics.median(ys[:third])
         tol = max(args.rss_tolerance_mib, 0.05 * median) if name == "RSS" else args.count_tolerance
         good = drift <= tol  # only growth is a leak; the floor may sink once caches settle
         ok &= good
         lines.append(f"{name}: start {rows[0][col] * scale:.1f}{unit}, after warm-up {ys[0]:.1f}{unit}, "
                      f"end {rows[-1][col] * scale:.1f}{unit}, range {min(ys):.1f}..{max(ys):.1f}; "
                      f"slope of the samples {slope * 3600:+.2f}{unit}/h, of the floor {floor_slope * 3600:+.2f}"
-                     f"{unit}/h, fitted floor growth over the span {drift:+.2f}{unit} "
+                     f"{unit}/h, {'fitted floor growth over the span' if args.judge == 'floor' else 'median growth, last third on first'} "
+                     f"{drift:+.2f}{unit} "
                      f"(tolerance {tol:.1f}{unit}) {'ok' if good else 'NOT FLAT'}")
     return lines, ok
 
@@ -263,6 +277,7 @@ def main():
 
     program = vd.Program(build / "vocari", install, out, replay_log=out / "sent.txt")
     soak = Soak(args, program, codes, broken_codes, rng, out / "dumps.jsonl")
+    soak.broken_names = {Path(path).name for _, kind, path in listed if kind == "BROKEN"}
     sampler = Sampler(program, args.sample_every, soak.songs)
     sampler.start()
     deadline = time.monotonic() + args.songs * (args.seconds + 12) * 2 + 120
