@@ -55,9 +55,9 @@ def parse_args():
     p.add_argument("--floor-seconds", type=float, default=30.0,
                    help="window of the running minimum the flatness is judged on")
     p.add_argument("--judge", choices=["floor", "medians"], default="floor",
-                   help="floor: the fitted growth of the floor (long runs); medians: the median of the last "
-                        "third of the measured samples less that of the first third (short runs, where a "
-                        "30 s floor is mostly one between-songs dip)")
+                   help="floor: the fitted growth of the floor (long runs); medians: fds and threads by the median "
+                        "of the last third of the measured samples less that of the first third (short runs, "
+                        "where a 30 s floor is mostly one between-songs dip), RSS still by its floor")
     p.add_argument("--no-plot", action="store_true")
     return p.parse_args()
 
@@ -207,7 +207,8 @@ def summarise(rows, args, songs_total):
         drift = floor_slope * span
         median = sorted(floor)[len(floor) // 2]
         third = max(1, len(ys) // 3)
-        if args.judge == "medians":
+        # RSS is always judged on its floor: a MIDI song's synthesiser lifts it by ~150 MiB while it plays.
+        if args.judge == "medians" and name != "RSS":
             drift = statistics.median(ys[-third:]) - statistics.median(ys[:third])
         tol = max(args.rss_tolerance_mib, 0.05 * median) if name == "RSS" else args.count_tolerance
         good = drift <= tol  # only growth is a leak; the floor may sink once caches settle
@@ -215,7 +216,7 @@ def summarise(rows, args, songs_total):
         lines.append(f"{name}: start {rows[0][col] * scale:.1f}{unit}, after warm-up {ys[0]:.1f}{unit}, "
                      f"end {rows[-1][col] * scale:.1f}{unit}, range {min(ys):.1f}..{max(ys):.1f}; "
                      f"slope of the samples {slope * 3600:+.2f}{unit}/h, of the floor {floor_slope * 3600:+.2f}"
-                     f"{unit}/h, {'fitted floor growth over the span' if args.judge == 'floor' else 'median growth, last third on first'} "
+                     f"{unit}/h, {'median growth, last third on first' if args.judge == 'medians' and name != 'RSS' else 'fitted floor growth over the span'} "
                      f"{drift:+.2f}{unit} "
                      f"(tolerance {tol:.1f}{unit}) {'ok' if good else 'NOT FLAT'}")
     return lines, ok
@@ -265,7 +266,7 @@ def main():
         shutil.rmtree(install)
     shutil.copytree(build / "demo", install, ignore=shutil.ignore_patterns("SONGS", "KTV.db*", "Vocari_Error.log"))
     vd.set_profile_key(install / "FONT.INI", "隨機播", "啟動", "0")  # random play on
-    vd.set_profile_key(install / "FONT.INI", "隨機播", "語言", "全部")
+    vd.set_profile_key(install / "FONT.INI", "隨機播", "語言", "國語")  # never the broken songs' 日語
     t0 = time.monotonic()
     csv_path, listed, broken_codes = soak_media.build_songs(install, args.songs, args.seconds, seed)
     subprocess.run([str(build / "vocari-catalogue"), "--install-folder", str(install), "import", str(csv_path),

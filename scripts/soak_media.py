@@ -166,6 +166,12 @@ def _link(master, target):
         target.write_bytes(Path(master).read_bytes())
 
 
+def lang_of(kind, drawn):
+    """Broken songs are 日語, a language random play is not set to draw, so every load failure in
+    the log comes from a broken song that was typed and is known to be its own."""
+    return "日語" if kind == "BROKEN" else drawn
+
+
 def build_songs(install, songs, seconds, seed, first_code=20001, variants=2):
     """Writes `songs` songs (and the broken ones) under install/SONGS and a catalogue CSV naming
     them; returns (csv path, list of (code, kind, path), list of broken codes)."""
@@ -195,7 +201,7 @@ def build_songs(install, songs, seconds, seed, first_code=20001, variants=2):
         title = "".join(rng.choice(WORDS) for _ in range(2 + n % 5))
         rows.append({"KtvCode": code, "KtvName": f"{title}{kind}", "Singer": rng.choice(SINGERS),
                      "KtvChannel": rng.choice(["左", "右", "立體"]), "Sex": rng.choice(GROUPS),
-                     "Lang": rng.choice(["國語", "台語", "英語"]), "Num": str(len(title)),
+                     "Lang": lang_of(kind, rng.choice(["國語", "台語", "英語"])), "Num": str(len(title)),
                      "KtvPath": str(path), "LoveSong": rng.choice(["0", "0", "1", "2", "99"]), "KtvNote": "ㄅ"})
     catalogue_csv = install / "soak_songs.csv"
     with open(catalogue_csv, "w", encoding="utf-8", newline="") as f:
