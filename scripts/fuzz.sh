@@ -158,7 +158,7 @@ if [ "$have_fixtures" = 1 ]; then
 fi
 [ -f demo/LOGO.WAV ] && tag_seed logo.wav '\x01' demo/LOGO.WAV
 
-# Pictures: the demo's slideshow and logo, the fixtures, and small PNG, BMP and GIF files.
+# Pictures: the demo's slideshow and logo, the fixtures, small PNG, BMP and GIF files and a tall GIF.
 take picture demo/PIC/*.jpg demo/LOGO.JPG
 python3 - "$seeds/picture" <<'EOF'
 import struct, sys, zlib
@@ -174,6 +174,9 @@ bmp_body = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(pixels), 2835, 28
 open(f"{out}/small.bmp", "wb").write(b"BM" + struct.pack("<IHHI", 14 + len(bmp_body), 0, 0, 54) + bmp_body)
 gif = b"GIF89a" + struct.pack("<HHBBB", 2, 2, 0x80, 0, 0) + b"\0\0\0\xff\xff\xff" + b",\0\0\0\0\2\0\2\0\0\2\2\x44\x01\0;"
 open(f"{out}/small.gif", "wb").write(gif)
+# A picture 40000 pixels tall: past what SDL's scaler can step through, so it must be shrunk first.
+tall = b"GIF89a" + struct.pack("<HHBBB", 2, 40000, 0x80, 0, 0) + b"\0\0\0\xff\xff\xff" + b",\0\0\0\0\2\0\x40\x9c\0\2\2\x44\x01\0;"
+open(f"{out}/tall.gif", "wb").write(tall)
 EOF
 [ "$have_fixtures" = 1 ] && take picture "$fixtures"/pictures/*.jpg "$fixtures"/broken/*.jpg
 

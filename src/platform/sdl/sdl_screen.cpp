@@ -8,6 +8,7 @@
 
 #include "osd/paint/caption_paint.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/picture_surface.h"
 #include "platform/sdl/sdl_memory.h"
 #include "util/text_encoding.h"
 
@@ -325,7 +326,7 @@ SDL_Surface* SdlScreen::rasterise(const CaptionDraw& c, const SDL_Rect& view, in
         break;
       }
       case osd::PaintOp::Kind::Picture:
-        if (SDL_Surface* pic = IMG_Load(op.text.c_str())) {
+        if (SDL_Surface* pic = load_picture(op.text)) {
           SDL_Rect r{sx(op.x), sy(op.y), op.w / kTwips, op.h / kTwips};
           SDL_BlitScaled(pic, nullptr, surface, &r);
           SDL_FreeSurface(pic);
@@ -376,7 +377,7 @@ void SdlScreen::draw_picture(const std::string& path, const Rect& area) {
     if (picture_) SDL_DestroyTexture(picture_);
     picture_ = nullptr;
     picture_path_ = path;
-    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+    if (SDL_Surface* s = load_picture(path)) {
       picture_ = SDL_CreateTextureFromSurface(renderer_, s);
       SDL_FreeSurface(s);
     }

@@ -90,5 +90,30 @@ TEST(VideoLayer, DrawsTheNewestFrameInTheVideoAreaUnderTheCaptions) {
   EXPECT_LT(cleared.at(150, 100).g, 30) << "a closed song leaves no picture";
 }
 
+// A stream whose picture is far taller or wider than any screen (a damaged or hostile file):
+// the scaler must not read outside the frame, and the picture still fills the video area.
+TEST(VideoLayer, AFrameWithAVeryLongSideIsNeverDrawnFromOutsideItself) {
+  sdl::SdlScreen screen(/*headless=*/true);
+  ASSERT_TRUE(screen.open(320, 200));
+  fakes::TempFolder dir;
+  for (const auto& [w, h] : {std::pair{4, 40000}, std::pair{40000, 4}}) {
+    screen.video().push_video_frame(std::make_shared<SolidFrame>(w, h, 145, 54, 34));  // green
+    DrawList frame;
+    frame.background = 0;
+    frame.video = {10, 10, 300, 180};
+    screen.present(frame);
+    Shot shot = take(screen, dir);
+    ASSERT_NE(shot.s, nullptr);
+    int green = 0, other = 0;
+    for (int y = 10; y < 190; ++y)
+      for (int x = 10; x < 310; ++x) {
+        const SDL_Color c = shot.at(x, y);
+        (c.g > 200 && c.r < 60 && c.b < 60 ? green : other) += 1;
+      }
+    EXPECT_EQ(other, 0) << w << "x" << h;
+    EXPECT_EQ(green, 300 * 180) << w << "x" << h << ": stretched over the whole area";
+  }
+}
+
 }  // namespace
 }  // namespace vocari
