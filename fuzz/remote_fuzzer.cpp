@@ -19,12 +19,14 @@
 #include "remote/live_state.h"
 #include "remote/remote_api.h"
 #include "remote/song_index.h"
+#include "unit/remote/song_rows.h"
 #include "util/collation.h"
 #include "util/text_encoding.h"
 
 namespace {
 
 using namespace vocari;
+using remote::testing_rows::row;
 
 class Actions final : public remote::RemoteActions {
  public:
@@ -34,20 +36,6 @@ class Actions final : public remote::RemoteActions {
   }
   remote::Outcome control(remote::Control) override { return {true, "done", "【OK】"}; }
 };
-
-catalogue::SongRecord song(const char* code, const char* title, const char* singer, const char* lang, const char* num,
-                           const char* sex, const char* love) {
-  catalogue::SongRecord r;
-  r.code = code;
-  r.title = title;
-  r.singer = singer;
-  r.lang = lang;
-  r.num = num;
-  r.sex = sex;
-  r.love_song = love;
-  r.path = "/songs/secret.mpg";
-  return r;
-}
 
 struct Remote {
   Actions actions;
@@ -64,17 +52,17 @@ struct Remote {
     api = std::make_unique<remote::RemoteApi>(std::move(options), actions, live);
     const auto collator = util::MakeStrokeOrderCollator();
     std::vector<catalogue::SongRecord> rows = {
-        song("00100", "月亮代表我的心", "鄧麗君", "國語", "7", "女", "1"),
-        song("00101", "甜蜜蜜", "鄧麗君", "國語", "3", "女", "0"),
-        song("00102", "Yesterday", "The Beatles", "英語", "9", "團", "99"),
-        song("00103", "朋友", "周華健", "國語", "2", "男", "2"),
-        song("00104", "海闊天空", "Beyond", "粵語", "4", "團", ""),
-        song("00105", "Ａｂｃ　ＤＥＦ", "ＡＢＣ", "英語", "多", "男", "4"),
-        song("00106", "Élan vital très long title", "Zoë", "其他", "12", "", "3"),
-        song("00107", "千の風になって", "秋川雅史", "日語", "8", "男", "0"),
+        row("00100", "月亮代表我的心", "鄧麗君", "女", "國語", "7", "1"),
+        row("00101", "甜蜜蜜", "鄧麗君", "女", "國語", "3", "0"),
+        row("00102", "Yesterday", "The Beatles", "團", "英語", "9", "99"),
+        row("00103", "朋友", "周華健", "男", "國語", "2", "2"),
+        row("00104", "海闊天空", "Beyond", "團", "粵語", "4", ""),
+        row("00105", "Ａｂｃ　ＤＥＦ", "ＡＢＣ", "男", "英語", "多", "4"),
+        row("00106", "Élan vital très long title", "Zoë", "", "其他", "12", "3"),
+        row("00107", "千の風になって", "秋川雅史", "男", "日語", "8", "0"),
     };
     for (int i = 0; i < 45; ++i) {
-      rows.push_back(song("0", "", "", "國語", "5", "女", "1"));
+      rows.push_back(row("0", "", "", "女", "國語", "5", "1"));
       rows.back().code = "01" + std::to_string(100 + i);
       rows.back().title = "歌" + std::to_string(i);
       rows.back().singer = "歌手" + std::to_string(i % 4);
