@@ -49,7 +49,11 @@ void Sequencer::attach() {
 void Sequencer::Timer1keycode_Timer() {
   if (f_.RandomPlaying) return;
   f_.Timer1keycode.set_Enabled(false);
-  if (SongSum(f_.TxtSongSum) <= 1 && f_.PlayFlag == 1) {
+  // A second song queued before this tick (two numbers typed by a script, two phones at once)
+  // must not strand the first: it still starts while no song is loaded.
+  const int sum = SongSum(f_.TxtSongSum);
+  const bool first_still_waits = sum > 1 && f_.CurrentSongPath.empty();
+  if ((sum <= 1 || first_still_waits) && f_.PlayFlag == 1) {
     try {
       selected_path = entry(f_.queue.LstSongPath, 0);
       AutoPressPlay();

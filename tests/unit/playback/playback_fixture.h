@@ -67,7 +67,7 @@ struct PlaybackFixture : input::JukeboxFixture {
     return {};
   }
   // Types a song number on the main row of digits, then lets a moment pass as a person
-  // would before the next (two picks within 100 ms would not start the first song).
+  // would before the next.
   void pick(const std::string& code) {
     type(code);
     loop.run_for(std::chrono::milliseconds(300));

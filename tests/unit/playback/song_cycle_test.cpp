@@ -126,6 +126,27 @@ TEST(SongCycle, NextSongKeyPlaysTheNextQueuedSongAtOnce) {
   EXPECT_FALSE(f.SongSkipped) << "the key's epilogue clears it";
 }
 
+TEST(SongCycle, SongsQueuedBeforeTheFirstTickStillStartTheFirst) {
+  PlaybackFixture fx;
+  Form1& f = fx.f();
+  // Both numbers land within the play-start timer's 100 ms, as from two phones at once.
+  fx.type("20001");
+  fx.type("20002");
+  ASSERT_EQ(f.TxtSongSum, "2");
+  ASSERT_TRUE(fx.run_until([&] { return fx.playing("20001"); }, 5)) << "the first song is not left waiting";
+  EXPECT_EQ(f.queue.LstSong, (std::vector<std::string>{"20001", "20002"}));
+  fx.loop.run_for(std::chrono::seconds(2));
+  EXPECT_EQ(fx.opened().size(), 1u) << "the second only waits";
+
+  // With a song loaded, a late tick starts nothing again.
+  f.Timer1keycode.set_Enabled(true);
+  fx.loop.run_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(fx.opened().size(), 1u);
+  EXPECT_TRUE(fx.playing("20001"));
+  fx.press('D');
+  EXPECT_TRUE(fx.playing("20002"));
+}
+
 TEST(SongCycle, OneSongWithRandomPlayOnIsFollowedByARandomSong) {
   PlaybackFixture fx;
   Form1& f = fx.f();
